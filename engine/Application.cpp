@@ -1,0 +1,56 @@
+#include "engine/Application.h"
+
+#include "engine/MainThreadQueue.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<Application::Entry> Application::s_Hooks;
+int Application::s_NextHandle = 1;
+bool Application::s_QuitRequested = false;
+
+void Application::Tick(float unscaledDelta) {
+    World& world = World::Get();
+    Time::BeginFrame(unscaledDelta);
+    MainThreadQueue::RunPending();
+    RunHooks(Phase::BeforeUpdate);
+    SceneManager::BeginFrame();
+    world.RunStart();
+    world.RunUpdate();
+    RoutineScheduler::ResumeAfterUpdate();
+    world.RunLateUpdate();
+    RunHooks(Phase::Render);
+    RoutineScheduler::ResumeEndOfFrame();
+    world.ProcessPendingDestroys();
+    SceneManager::EndFrame();
+    RunHooks(Phase::AfterFrame);
+    Time::EndFrame();
+}
+
+int Application::AddHook(Phase phase, Hook hook) {
+    s_Hooks.push_back({s_NextHandle, phase, std::move(hook)});
+    return s_NextHandle++;
+}
+
+void Application::RemoveHook(int handle) {
+    std::erase_if(s_Hooks, [handle](const Entry& entry) { return entry.Handle == handle; });
+}
+
+void Application::RunHooks(Phase phase) {
+    auto hooks = s_Hooks;
+    for (auto& entry : hooks)
+        if (entry.When == phase)
+            entry.Run();
+}
+
+void Application::Reset() {
+    s_Hooks.clear();
+    s_QuitRequested = false;
+}
+
+} // namespace engine

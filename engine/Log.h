@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Severity of a log line.
+enum class LogLevel { Info, Warning, Error };
+
+// The program's one log. Lines go to every sink; the default sink prints to stderr.
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, const std::string&)>;
+
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Adds a sink; returns a handle for RemoveSink.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int handle);
+    // Turns the stderr sink on or off (tests silence it).
+    static void SetConsoleEnabled(bool enabled);
+
+private:
+    static std::mutex s_Mutex;
+    static std::vector<std::pair<int, Sink>> s_Sinks;
+    static int s_NextHandle;
+    static bool s_ConsoleEnabled;
+};
+
+} // namespace engine

@@ -1,0 +1,127 @@
+#include "support/EngineTest.h"
+
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_Calls;
+
+class Recorder : public Behaviour<Recorder> {
+public:
+    explicit Recorder(std::string tag = "") : Tag(std::move(tag)) {}
+    std::string Tag;
+    // Creates an object with a recorder in its first Update.
+    std::string SpawnInUpdate;
+
+protected:
+    void Awake() override { g_Calls.push_back(Tag + ".Awake@" + std::to_string(Time::FrameCount())); }
+    void OnEnable() override { g_Calls.push_back(Tag + ".OnEnable"); }
+    void Start() override { g_Calls.push_back(Tag + ".Start@" + std::to_string(Time::FrameCount())); }
+    void Update() override {
+        g_Calls.push_back(Tag + ".Update@" + std::to_string(Time::FrameCount()));
+        if (!SpawnInUpdate.empty()) {
+            SceneObject::Create(SpawnInUpdate)->AddComponent<Recorder>(SpawnInUpdate);
+            SpawnInUpdate.clear();
+        }
+    }
+    void OnDisable() override { g_Calls.push_back(Tag + ".OnDisable"); }
+    void OnDestroy() override { g_Calls.push_back(Tag + ".OnDestroy"); }
+};
+
+class LifecycleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_Calls.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, CallbackOrderAcrossTwoFramesWithAnObjectCreatedMidFrame) {
+    SceneManager::Register(0, "Test", [](Scene&) {
+        auto* a = SceneObject::Create("A")->AddComponent<Recorder>();
+        a->Tag = "A"; // fields are wired before Awake runs
+        a->SpawnInUpdate = "B";
+    });
+    SceneManager::LoadSceneNow(0);
+    Frames(2);
+    std::vector<std::string> expected = {"A.Awake@0",  "A.OnEnable", "A.Start@0",  "A.Update@0", "B.Awake@0",
+                                         "B.OnEnable", "B.Start@1",  "A.Update@1", "B.Update@1"};
+    EXPECT_EQ(g_Calls, expected);
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButStartsOnlyWhenEnabled) {
+    auto* object = SceneObject::Create("X");
+    auto* recorder = object->AddComponent<Recorder>("X");
+    recorder->SetEnabled(false); // was enabled on creation: OnEnable, then OnDisable
+    Frames(1);
+    recorder->SetEnabled(true);
+    Frames(1);
+    std::vector<std::string> expected = {"X.Awake@0", "X.OnEnable", "X.OnDisable", "X.OnEnable", "X.Start@1",
+                                         "X.Update@1"};
+    EXPECT_EQ(g_Calls, expected);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    auto* parent = SceneObject::Create("Parent");
+    parent->SetActive(false);
+    auto* child = SceneObject::Create("Child", &parent->GetTransform());
+    child->AddComponent<Recorder>()->Tag = "C";
+    Frames(1);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"C.Awake@1", "C.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyedSubtreeVanishesAtTheEndOfTheFrame) {
+    auto* root = SceneObject::Create("Root");
+    auto* child = SceneObject::Create("Child", &root->GetTransform());
+    auto* recorder = child->AddComponent<Recorder>();
+    recorder->Tag = "C";
+    Ref<SceneObject> rootRef(root), childRef(child);
+    Ref<Recorder> recorderRef(recorder);
+    Frames(1);
+
+    root->Destroy();
+    // A child added after Destroy but within the frame goes with the subtree.
+    Ref<SceneObject> late(SceneObject::Create("Late", &root->GetTransform()));
+    EXPECT_TRUE(rootRef && childRef && recorderRef) << "destruction waits for the end of the frame";
+    g_Calls.clear();
+    Frames(1);
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(recorderRef);
+    EXPECT_FALSE(late);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"C.Update@1", "C.OnDisable", "C.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, StaleReferenceDoesNotFollowAReusedSlot) {
+    auto* first = SceneObject::Create("First");
+    Ref<SceneObject> stale(first);
+    first->Destroy();
+    Frames(1);
+    auto* second = SceneObject::Create("Second");
+    EXPECT_FALSE(stale);
+    EXPECT_NE(stale.Id(), Ref<SceneObject>(second).Id());
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    auto* object = SceneObject::Create("X");
+    auto* recorder = object->AddComponent<Recorder>();
+    recorder->Tag = "X";
+    Ref<Recorder> ref(recorder);
+    recorder->Destroy();
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(g_Calls.back(), "X.OnDestroy");
+}
