@@ -50,7 +50,8 @@ std::optional<float> NumberText::ParseFloat(std::string_view text) {
     if (!StripPlus(text))
         return std::nullopt;
     float value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -1,0 +1,231 @@
+#include "app/CommandLine.h"
+
+#include "engine/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+// The flag table: a name, the placeholder of its value (none for a switch), and how it is stored.
+// Apply returns what the value should have been when it is not acceptable, else an empty text.
+struct CommandLine::Flag {
+    const char* Name;
+    const char* Placeholder;
+    std::string (*Apply)(LaunchOptions& options, std::string_view value);
+};
+
+namespace {
+
+constexpr int kMaxSize = 16384;
+
+std::optional<int> IntAtLeast(std::string_view text, int minimum) {
+    auto value = engine::NumberText::ParseInt(text);
+    if (!value || *value < minimum)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ParseSeed(std::string_view text) {
+    uint64_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
+std::string ApplyFrames(LaunchOptions& options, std::string_view value) {
+    options.Frames = IntAtLeast(value, 1);
+    return options.Frames ? "" : "an integer greater than 0";
+}
+
+std::string ApplyFixedDt(LaunchOptions& options, std::string_view value) {
+    auto seconds = engine::NumberText::ParseFloat(value);
+    if (!seconds || !(*seconds > 0))
+        return "a number of seconds greater than 0";
+    options.FixedDt = seconds;
+    return "";
+}
+
+std::string ApplySeed(LaunchOptions& options, std::string_view value) {
+    options.Seed = ParseSeed(value);
+    return options.Seed ? "" : "an integer from 0 to 4294967295";
+}
+
+std::string ApplySize(LaunchOptions& options, std::string_view value) {
+    const std::string expected = "WIDTHxHEIGHT, both from 1 to " + std::to_string(kMaxSize);
+    auto cross = value.find_first_of("xX");
+    if (cross == std::string_view::npos)
+        return expected;
+    auto width = IntAtLeast(value.substr(0, cross), 1);
+    auto height = IntAtLeast(value.substr(cross + 1), 1);
+    if (!width || !height || *width > kMaxSize || *height > kMaxSize)
+        return expected;
+    options.Width = *width;
+    options.Height = *height;
+    return "";
+}
+
+std::string ApplyScene(LaunchOptions& options, std::string_view value) {
+    auto scene = IntAtLeast(value, 0);
+    if (!scene || *scene > 2)
+        return "a scene index from 0 to 2";
+    options.Scene = scene;
+    return "";
+}
+
+std::string ApplyLevel(LaunchOptions& options, std::string_view value) {
+    options.Level = IntAtLeast(value, 1);
+    return options.Level ? "" : "a level number of 1 or more";
+}
+
+std::string ApplyLevels(LaunchOptions& options, std::string_view value) {
+    options.Levels = IntAtLeast(value, 1);
+    return options.Levels ? "" : "a count of 1 or more";
+}
+
+std::string ApplyPath(std::string& target, std::string_view value) {
+    if (value.empty())
+        return "a path";
+    target = value;
+    return "";
+}
+
+} // namespace
+
+const std::vector<CommandLine::Flag>& CommandLine::Flags() {
+    static const std::vector<Flag> flags = {
+        {"--headless", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.Headless = true, std::string()); }},
+        {"--create", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.Create = true, std::string()); }},
+        {"--frames", "N", ApplyFrames},
+        {"--fixed-dt", "S", ApplyFixedDt},
+        {"--seed", "N", ApplySeed},
+        {"--data-dir", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DataDir, v); }},
+        {"--assets", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.AssetsDir, v); }},
+        {"--size", "WxH", ApplySize},
+        {"--scene", "N", ApplyScene},
+        {"--level", "N", ApplyLevel},
+        {"--autoplay", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.Autoplay = true, std::string()); }},
+        {"--levels", "N", ApplyLevels},
+        {"--screenshot", "FILE",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Screenshot, v); }},
+        {"--dump-state", "FILE",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DumpState, v); }},
+    };
+    return flags;
+}
+
+const CommandLine::Flag* CommandLine::FindFlag(std::string_view name) {
+    for (const auto& flag : Flags())
+        if (name == flag.Name)
+            return &flag;
+    return nullptr;
+}
+
+std::string CommandLine::Usage() {
+    std::string usage = "usage: fragmora";
+    for (const auto& flag : Flags()) {
+        usage += " [";
+        usage += flag.Name;
+        if (flag.Placeholder) {
+            usage += ' ';
+            usage += flag.Placeholder;
+        }
+        usage += ']';
+    }
+    return usage;
+}
+
+CommandLine::ParseResult CommandLine::Parse(const std::vector<std::string>& args) {
+    ParseResult result;
+    LaunchOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.Help = true;
+            return result;
+        }
+        if (!arg.starts_with("--")) {
+            result.Error = "unexpected argument \"" + std::string(arg) + "\"";
+            return result;
+        }
+        auto equals = arg.find('=');
+        std::string_view name = arg.substr(0, equals);
+        const Flag* flag = FindFlag(name);
+        if (!flag) {
+            result.Error = "unknown flag \"" + std::string(name) + "\"";
+            return result;
+        }
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos)
+            value = arg.substr(equals + 1);
+        if (!flag->Placeholder) {
+            if (value) {
+                result.Error = std::string(name) + " takes no value, got \"" + std::string(*value) + "\"";
+                return result;
+            }
+        } else if (!value) {
+            // A following flag is a forgotten value, not the value.
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                result.Error = std::string(name) + " needs a value (" + flag->Placeholder + ")";
+                return result;
+            }
+            value = args[++i];
+        }
+        std::string expected = flag->Apply(options, value.value_or(""));
+        if (!expected.empty()) {
+            result.Error = "bad value \"" + std::string(*value) + "\" for " + std::string(name) +
+                           ": expected " + expected;
+            return result;
+        }
+    }
+    result.Options = options;
+    return result;
+}
+
+std::string CommandLine::DefaultDataDir() {
+    // XDG asks that a relative XDG_DATA_HOME be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return (std::filesystem::path(xdg) / "fragmora").string();
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir && user->pw_dir[0] ? user->pw_dir : nullptr;
+    }
+    if (!home)
+        return (std::filesystem::current_path() / ".fragmora").string();
+    return (std::filesystem::path(home) / ".local" / "share" / "fragmora").string();
+}
+
+std::string CommandLine::DefaultAssetsDir(const std::filesystem::path& executable) {
+    std::error_code ec;
+    std::filesystem::path beside = executable.parent_path() / "assets";
+    if (!executable.empty() && std::filesystem::is_directory(beside, ec))
+        return beside.string();
+#ifdef FRAGMORA_SOURCE_DIR
+    return (std::filesystem::path(FRAGMORA_SOURCE_DIR) / "assets").string();
+#else
+    return "assets";
+#endif
+}
+
+void CommandLine::ResolveDefaults(LaunchOptions& options, const std::filesystem::path& executable) {
+    if (options.DataDir.empty())
+        options.DataDir = DefaultDataDir();
+    if (options.AssetsDir.empty())
+        options.AssetsDir = DefaultAssetsDir(executable);
+}
+
+std::filesystem::path CommandLine::ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !path.empty())
+        return path;
+    return argv0 ? std::filesystem::path(argv0) : std::filesystem::path();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/LaunchOptions.h"
+
+// Sets the engine up from the launch options, registers the scenes, runs the frame loop until the
+// program should stop, and writes what the options ask for on the way out.
+class Game {
+public:
+    // The exit status: 0 done, 1 a runtime failure (with a message logged).
+    static int Run(const LaunchOptions& options);
+
+private:
+    static bool ShouldStop(const LaunchOptions& options, int framesRun);
+    static void RunFrames(const LaunchOptions& options);
+    static int Finish(const LaunchOptions& options);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/MainSceneSettings.h"
+#include "levels/LevelListSettings.h"
+#include "presentation/PresentationSettings.h"
+
+#include <filesystem>
+#include <memory>
+
+// The settings assets, read once at start-up from assets/settings/.
+struct GameAssets {
+    std::shared_ptr<PresentationSettings> Presentation;
+    std::shared_ptr<const LevelListSettings> Levels;
+    MainSceneSettings MainScene;
+
+    // Throws engine::SettingsError for the first bad file or field; the game must not start then.
+    static GameAssets Load(const std::filesystem::path& assetsDir);
+};

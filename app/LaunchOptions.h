@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked the program to do; empty paths and unset optionals mean defaults.
+struct LaunchOptions {
+    bool Headless = false;
+    bool Create = false;
+    std::optional<int> Frames;
+    std::optional<float> FixedDt;
+    std::optional<uint32_t> Seed;
+    std::string DataDir;
+    std::string AssetsDir;
+    int Width = 540, Height = 960;
+    std::optional<int> Scene;
+    std::optional<int> Level;
+    bool Autoplay = false;
+    std::optional<int> Levels;
+    std::string Screenshot;
+    std::string DumpState;
+
+    bool operator==(const LaunchOptions&) const = default;
+};

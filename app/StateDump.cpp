@@ -1,0 +1,61 @@
+#include "app/StateDump.h"
+
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "engine/AtomicFile.h"
+#include "engine/Preferences.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/PlaygroundController.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+const char* StatusName(PuzzleStatus status) {
+    switch (status) {
+    case PuzzleStatus::Dragged:
+        return "Dragged";
+    case PuzzleStatus::LayingOnBoard:
+        return "LayingOnBoard";
+    case PuzzleStatus::LayingOutsideBoard:
+        break;
+    }
+    return "LayingOutsideBoard";
+}
+
+nlohmann::json FragmentJson(const FragmentController& fragment) {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const PuzzleTile* tile : fragment.GetAllTiles())
+        tiles.push_back(tile->FinalBoardHash());
+    return {{"tiles", tiles},
+            {"position", Vec(fragment.GetTransform().Position())},
+            {"localPosition", Vec(fragment.GetTransform().LocalPosition())},
+            {"scale", fragment.GetTransform().LocalScale().x},
+            {"status", StatusName(fragment.PuzzleStatus())}};
+}
+
+} // namespace
+
+std::string StateDump::ToJson() {
+    nlohmann::json state = nlohmann::json::object();
+    state["storedLevelNum"] = engine::Preferences::GetInt("LevelNum", 1);
+    if (ProgressKeeper* keeper = ProgressKeeper::Instance()) {
+        state["level"] = keeper->CurrentLevel();
+        state["levelFile"] = keeper->CurrentLevelFile();
+    }
+    nlohmann::json fragments = nlohmann::json::array();
+    if (PlaygroundController* playground = PlaygroundController::ActiveInstance()) {
+        state["boardSize"] = {playground->BoardSizeX, playground->BoardSizeY};
+        state["boardMin"] = Vec(playground->BoardMinWorldCoords);
+        state["boardMax"] = Vec(playground->BoardMaxWorldCoords);
+        state["levelIsComplete"] = playground->LevelIsComplete();
+        for (const FragmentController* fragment : playground->Fragments())
+            fragments.push_back(FragmentJson(*fragment));
+    }
+    state["fragments"] = fragments;
+    return state.dump(2) + "\n";
+}
+
+bool StateDump::Write(const std::filesystem::path& file) { return engine::AtomicFile::Write(file, ToJson()); }

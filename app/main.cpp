@@ -1,0 +1,22 @@
+#include "app/CommandLine.h"
+#include "app/Game.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine::ParseResult parsed = CommandLine::Parse(args);
+    if (parsed.Help) {
+        std::printf("%s\n", CommandLine::Usage().c_str());
+        return 0;
+    }
+    if (!parsed.Ok()) {
+        std::fprintf(stderr, "fragmora: %s\n%s\n", parsed.Error.c_str(), CommandLine::Usage().c_str());
+        return 2;
+    }
+    LaunchOptions options = *parsed.Options;
+    CommandLine::ResolveDefaults(options, CommandLine::ExecutablePath(argv[0]));
+    return Game::Run(options);
+}

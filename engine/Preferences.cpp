@@ -1,0 +1,221 @@
+#include "engine/Preferences.h"
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+
+std::mutex Preferences::s_Mutex;
+std::mutex Preferences::s_SaveMutex;
+std::map<std::string, Preferences::Value> Preferences::s_Values;
+std::filesystem::path Preferences::s_File;
+
+namespace {
+
+constexpr const char* kFileName = "preferences.json";
+
+std::string SystemError() {
+    return std::strerror(errno);
+}
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the rest says where and what.
+std::string PlainMessage(const std::exception& error) {
+    std::string text = error.what();
+    if (!text.empty() && text.front() == '[') {
+        auto end = text.find("] ");
+        if (end != std::string::npos)
+            text.erase(0, end + 2);
+    }
+    return text;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+    return buffer;
+}
+
+// Reads the whole file; nullopt when it does not exist, an error text in `problem` when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& problem) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status))
+        return std::nullopt;
+    if (!std::filesystem::is_regular_file(status)) {
+        problem = "is not a regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad()) {
+        problem = "cannot be read: " + SystemError();
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+std::string DescribeBadValue(const std::string& key, const nlohmann::json& value) {
+    std::string shown = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (shown.size() > 40)
+        shown = shown.substr(0, 40) + "…";
+    std::string what =
+        value.is_number_integer() ? "is outside the 32-bit integer range" : "is not an integer or a string";
+    return "the value of \"" + key + "\" (" + shown + ") " + what;
+}
+
+} // namespace
+
+void Preferences::Open(const std::filesystem::path& dataDir) {
+    std::filesystem::path file = dataDir / kFileName;
+    {
+        std::lock_guard lock(s_Mutex);
+        s_File = file;
+        s_Values.clear();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("Cannot create the data directory " + dataDir.string() + ": " + ec.message());
+        return;
+    }
+    std::string problem;
+    auto text = ReadFile(file, problem);
+    if (!problem.empty()) {
+        Log::Error("Preferences file " + file.string() + " " + problem + "; starting with defaults");
+        return;
+    }
+    if (!text)
+        return;
+    problem = Load(*text);
+    if (!problem.empty())
+        SetAside(file, problem);
+}
+
+std::string Preferences::Load(std::string_view text) {
+    std::map<std::string, Value> values;
+    try {
+        auto root = nlohmann::json::parse(text.begin(), text.end());
+        if (!root.is_object())
+            throw std::runtime_error("the top level is " + std::string(root.type_name()) + ", not an object");
+        for (const auto& [key, value] : root.items()) {
+            if (value.is_string())
+                values.emplace(key, value.get<std::string>());
+            else if (value.is_number_integer() && value >= INT_MIN && value <= INT_MAX)
+                values.emplace(key, value.get<int>());
+            else
+                throw std::runtime_error(DescribeBadValue(key, value));
+        }
+    } catch (const std::exception& error) {
+        std::lock_guard lock(s_Mutex);
+        s_Values.clear();
+        return PlainMessage(error);
+    }
+    std::lock_guard lock(s_Mutex);
+    s_Values = std::move(values);
+    return {};
+}
+
+void Preferences::SetAside(const std::filesystem::path& file, const std::string& problem) {
+    std::filesystem::path aside = file;
+    aside += ".damaged-" + UtcStamp();
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, aside, ec);
+    std::string kept = ec ? "could not be moved aside (" + ec.message() + ")" : "kept as " + aside.string();
+    Log::Error("Preferences file " + file.string() + " is damaged: " + problem + "; " + kept +
+               "; starting with defaults");
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) {
+    std::lock_guard lock(s_Mutex);
+    auto found = s_Values.find(key);
+    if (found == s_Values.end() || !std::holds_alternative<int>(found->second))
+        return defaultValue;
+    return std::get<int>(found->second);
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    std::lock_guard lock(s_Mutex);
+    s_Values[key] = value;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard lock(s_Mutex);
+    auto found = s_Values.find(key);
+    if (found == s_Values.end() || !std::holds_alternative<std::string>(found->second))
+        return defaultValue;
+    return std::get<std::string>(found->second);
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(s_Mutex);
+    s_Values[key] = value;
+}
+
+bool Preferences::HasKey(const std::string& key) {
+    std::lock_guard lock(s_Mutex);
+    return s_Values.contains(key);
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    std::lock_guard lock(s_Mutex);
+    s_Values.erase(key);
+}
+
+void Preferences::DeleteAll() {
+    std::lock_guard lock(s_Mutex);
+    s_Values.clear();
+}
+
+std::filesystem::path Preferences::FilePath() {
+    std::lock_guard lock(s_Mutex);
+    return s_File;
+}
+
+std::string Preferences::Encode() {
+    nlohmann::json root = nlohmann::json::object();
+    for (const auto& [key, value] : s_Values) {
+        if (const int* number = std::get_if<int>(&value))
+            root[key] = *number;
+        else
+            root[key] = std::get<std::string>(value);
+    }
+    // Invalid UTF-8 in a stored string is written as U+FFFD rather than failing the whole save.
+    return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool Preferences::Save() {
+    std::lock_guard saving(s_SaveMutex);
+    std::filesystem::path file;
+    std::string text;
+    {
+        std::lock_guard lock(s_Mutex);
+        file = s_File;
+        text = Encode();
+    }
+    if (file.empty()) {
+        Log::Error("Preferences cannot be saved: the store was never opened on a data directory");
+        return false;
+    }
+    return AtomicFile::Write(file, text);
+}
+
+} // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/SettingsReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw SettingsError(file.string() + ": cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw SettingsError(file.string() + ": cannot be read");
+    return text.str();
+}
+
+// nlohmann's own line and column are off after a line end, so they are counted from the byte offset.
+std::string Location(const std::string& text, size_t byte) {
+    size_t index = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    size_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < index; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(index - lineStart + 1);
+}
+
+// The library's message without its "[json.exception...] parse error at line L, column C: " prefix.
+std::string Reason(const std::string& what) {
+    auto column = what.find("column ");
+    auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+// Keys seen in each open object, so that a key given twice is refused instead of silently overriding.
+class DuplicateKeyCheck {
+public:
+    explicit DuplicateKeyCheck(std::string file) : m_File(std::move(file)) {}
+    bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start)
+            m_Open.emplace_back();
+        else if (event == Event::object_end)
+            m_Open.pop_back();
+        else if (event == Event::key && !m_Open.back().insert(parsed.get<std::string>()).second)
+            throw SettingsError(m_File + ": key \"" + parsed.get<std::string>() +
+                                "\" appears twice in one object");
+        return true;
+    }
+
+private:
+    std::string m_File;
+    std::vector<std::set<std::string>> m_Open;
+};
+
+} // namespace
+
+nlohmann::json SettingsReader::LoadFile(const std::filesystem::path& file) {
+    std::string text = ReadWholeFile(file);
+    try {
+        return nlohmann::json::parse(text, DuplicateKeyCheck(file.string()));
+    } catch (const nlohmann::json::parse_error& error) {
+        throw SettingsError(file.string() + ": " + Location(text, error.byte) + ": " + Reason(error.what()));
+    }
+}
+
+void SettingsReader::ReadFile(const std::filesystem::path& file, const Callback& bind) {
+    nlohmann::json document = LoadFile(file);
+    if (!document.is_object())
+        throw SettingsError(file.string() + ": expected an object at the top level");
+    SettingsReader reader(document, file.string());
+    bind(reader);
+    reader.Finish();
+}
+
+SettingsReader::SettingsReader(const nlohmann::json& object, std::string file, std::string path)
+    : m_Object(object), m_File(std::move(file)), m_Path(std::move(path)) {
+    if (!m_Object.is_object())
+        throw SettingsError(m_File + (m_Path.empty() ? "" : ": field \"" + m_Path + "\"") +
+                            ": expected an object");
+}
+
+std::string SettingsReader::FieldPath(std::string_view key) const {
+    return m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
+}
+
+void SettingsReader::Fail(std::string_view field, std::string_view problem) const {
+    throw SettingsError(m_File + ": field \"" + std::string(field) + "\": " + std::string(problem));
+}
+
+const nlohmann::json* SettingsReader::Find(std::string_view key, Presence presence) {
+    m_Read.emplace(key);
+    auto found = m_Object.find(key);
+    if (found != m_Object.end())
+        return &*found;
+    if (presence == Required)
+        Fail(FieldPath(key), "is required but missing");
+    return nullptr;
+}
+
+float SettingsReader::ReadFloat(const nlohmann::json& value, const std::string& field) const {
+    if (!value.is_number())
+        Fail(field, "expected a number");
+    double number = value.get<double>();
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+        Fail(field, "the number is outside the range of a float");
+    return static_cast<float>(number);
+}
+
+void SettingsReader::ReadFloats(const nlohmann::json& value, const std::string& field, float* out,
+                                size_t count, std::string_view expected) const {
+    if (!value.is_array() || value.size() != count)
+        Fail(field, expected);
+    for (size_t i = 0; i < count; ++i) {
+        if (!value[i].is_number())
+            Fail(field, expected);
+        out[i] = ReadFloat(value[i], field);
+    }
+}
+
+Color SettingsReader::ReadColor(const nlohmann::json& value, const std::string& field) const {
+    float c[4];
+    ReadFloats(value, field, c, 4, "expected an array of 4 numbers");
+    for (float component : c)
+        if (!(component >= 0.0f && component <= 1.0f))
+            Fail(field, "colour component " + nlohmann::json(component).dump() + " is outside 0 ... 1");
+    return {c[0], c[1], c[2], c[3]};
+}
+
+void SettingsReader::Read(std::string_view key, float& value, Presence presence) {
+    if (const auto* found = Find(key, presence))
+        value = ReadFloat(*found, FieldPath(key));
+}
+
+void SettingsReader::Read(std::string_view key, int& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    if (!found->is_number_integer())
+        Fail(FieldPath(key), "expected an integer");
+    bool fits =
+        found->is_number_unsigned()
+            ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+            : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                  found->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits)
+        Fail(FieldPath(key), "the integer is outside the 32-bit range");
+    value = static_cast<int>(found->get<std::int64_t>());
+}
+
+void SettingsReader::Read(std::string_view key, bool& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    if (!found->is_boolean())
+        Fail(FieldPath(key), "expected true or false");
+    value = found->get<bool>();
+}
+
+void SettingsReader::Read(std::string_view key, std::string& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    if (!found->is_string())
+        Fail(FieldPath(key), "expected a string");
+    value = found->get<std::string>();
+}
+
+void SettingsReader::Read(std::string_view key, Color& value, Presence presence) {
+    if (const auto* found = Find(key, presence))
+        value = ReadColor(*found, FieldPath(key));
+}
+
+void SettingsReader::Read(std::string_view key, Vector2& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    float v[2];
+    ReadFloats(*found, FieldPath(key), v, 2, "expected an array of 2 numbers");
+    value = {v[0], v[1]};
+}
+
+void SettingsReader::Read(std::string_view key, Vector3& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    float v[3];
+    ReadFloats(*found, FieldPath(key), v, 3, "expected an array of 3 numbers");
+    value = {v[0], v[1], v[2]};
+}
+
+void SettingsReader::Read(std::string_view key, std::vector<Color>& value, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    if (!found->is_array())
+        Fail(FieldPath(key), "expected an array of colours");
+    std::vector<Color> colors;
+    colors.reserve(found->size());
+    for (size_t i = 0; i < found->size(); ++i)
+        colors.push_back(ReadColor((*found)[i], FieldPath(key) + "[" + std::to_string(i) + "]"));
+    value = std::move(colors);
+}
+
+void SettingsReader::ReadObject(std::string_view key, const Callback& bind, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return;
+    SettingsReader nested(*found, m_File, FieldPath(key));
+    bind(nested);
+    nested.Finish();
+}
+
+int SettingsReader::ReadArray(std::string_view key, const Callback& bind, Presence presence) {
+    const auto* found = Find(key, presence);
+    if (!found)
+        return 0;
+    if (!found->is_array())
+        Fail(FieldPath(key), "expected an array of objects");
+    for (size_t i = 0; i < found->size(); ++i) {
+        SettingsReader element((*found)[i], m_File, FieldPath(key) + "[" + std::to_string(i) + "]");
+        bind(element);
+        element.Finish();
+    }
+    return static_cast<int>(found->size());
+}
+
+void SettingsReader::Finish() const {
+    for (const auto& item : m_Object.items())
+        if (!m_Read.contains(item.key()))
+            Fail(FieldPath(item.key()), "is not a known setting");
+}
+
+} // namespace engine

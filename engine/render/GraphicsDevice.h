@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Matrix4.h"
+#include "engine/Vector2.h"
+
+#include <memory>
+
+namespace engine {
+
+class GraphicsContext;
+class Material;
+class Mesh;
+class RenderTexture;
+class Texture;
+class Texture2D;
+
+// The draw calls of the renderer: render targets, viewport, clears, meshes through materials, blits,
+// quads in a 0 … 1 projection and reading pixels back. The graphics context owns the one device.
+class GraphicsDevice {
+public:
+    explicit GraphicsDevice(GraphicsContext& context);
+    ~GraphicsDevice();
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+    // Draws into a render texture, or into the default framebuffer for null; the viewport becomes
+    // the whole target.
+    void SetRenderTarget(RenderTexture* target);
+    RenderTexture* RenderTarget() const { return m_Target; }
+    int TargetWidth() const;
+    int TargetHeight() const;
+    // The size of the default framebuffer.
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+    // The area of the target drawn into, in pixels from the lower left.
+    void SetViewport(int x, int y, int width, int height);
+    int ViewportX() const { return m_ViewportX; }
+    int ViewportY() const { return m_ViewportY; }
+    int ViewportWidth() const { return m_ViewportWidth; }
+    int ViewportHeight() const { return m_ViewportHeight; }
+
+    // Clears the viewport's colour and/or depth (depth to the far plane).
+    void Clear(bool color, bool depth, Color clearColor = Color());
+
+    void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4& model,
+                  const Matrix4& viewProjection);
+    // Copies source into dest (null: the default framebuffer) through a material, "Hidden/Blit" by
+    // default, with source bound as its "_MainTex" and the material's "_MainTex_ST" applied. The render
+    // target and viewport are restored afterwards. Depth is neither tested nor written.
+    void Blit(const Texture& source, RenderTexture* dest, const Material* material = nullptr);
+    // Draws a quad covering min … max of the current viewport, where (0, 0) is its lower left and
+    // (1, 1) its upper right, through a material; the quad's texture coordinates run 0 … 1 across it.
+    // An overlay: depth is neither tested nor written.
+    void DrawQuad01(const Material& material, Vector2 min = {0, 0}, Vector2 max = {1, 1});
+    // The same with a texture tinted by a colour, alpha blended.
+    void DrawTexture01(const Texture& texture, Vector2 min, Vector2 max, Color color = Color::White());
+
+    // Reads a block of the current target into a new texture, bottom row first; pixels outside the
+    // target read as transparent black.
+    std::shared_ptr<Texture2D> ReadPixels(int x, int y, int width, int height);
+
+    // Draw calls issued since the device was made.
+    int DrawCallCount() const { return m_DrawCalls; }
+
+    // Called when a render texture goes away, so that a dangling target is never bound.
+    void Forget(const RenderTexture* texture);
+
+private:
+    void Draw(const Mesh& mesh, const Material& material, const Matrix4& model, const Matrix4& viewProjection,
+              const Texture* mainTexture, bool overlay);
+    void ApplyDrawState(const Material& material, bool overlay);
+    unsigned BindTextureUnit(const Texture* texture, int unit);
+
+    GraphicsContext& m_Context;
+    RenderTexture* m_Target = nullptr;
+    int m_ViewportX = 0;
+    int m_ViewportY = 0;
+    int m_ViewportWidth = 0;
+    int m_ViewportHeight = 0;
+    int m_DrawCalls = 0;
+    std::unique_ptr<Texture2D> m_WhiteTexture;
+    std::unique_ptr<Mesh> m_Quad01;
+    std::unique_ptr<Material> m_BlitMaterial;
+    std::unique_ptr<Material> m_TextureMaterial;
+};
+
+} // namespace engine

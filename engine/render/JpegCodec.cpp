@@ -1,0 +1,81 @@
+#include "engine/render/JpegCodec.h"
+
+#include "engine/render/Texture2D.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// One TurboJPEG handle per thread and direction: creating one per image costs more than small decodes.
+struct TjHandle {
+    tjhandle handle;
+    explicit TjHandle(tjhandle h) : handle(h) {}
+    ~TjHandle() {
+        if (handle)
+            tjDestroy(handle);
+    }
+    TjHandle(const TjHandle&) = delete;
+    TjHandle& operator=(const TjHandle&) = delete;
+};
+
+tjhandle Decompressor() {
+    thread_local TjHandle h(tjInitDecompress());
+    return h.handle;
+}
+
+tjhandle Compressor() {
+    thread_local TjHandle h(tjInitCompress());
+    return h.handle;
+}
+
+} // namespace
+
+bool JpegCodec::LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, int& width, int& height,
+                       std::vector<std::uint8_t>& pixels) {
+    tjhandle tj = Decompressor();
+    if (!tj || !LooksLikeJpeg(bytes))
+        return false;
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
+                            &colorspace) != 0)
+        return false;
+    if (w <= 0 || h <= 0 || w > Texture2D::kMaxSize || h > Texture2D::kMaxSize)
+        return false;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    // Bottom-up output puts the image's top row last, as GL expects, without a separate flip.
+    // Warnings (a truncated file decodes as grey) count as failure.
+    if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), out.data(), w, 0, h,
+                      TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0)
+        return false;
+    width = w;
+    height = h;
+    pixels = std::move(out);
+    return true;
+}
+
+std::vector<std::uint8_t> JpegCodec::Encode(const Texture2D& texture, int quality,
+                                            JpegSubsampling subsampling) {
+    tjhandle tj = Compressor();
+    const int w = texture.Width(), h = texture.Height();
+    if (!tj || w == 0 || h == 0)
+        return {};
+    const int sub = subsampling == JpegSubsampling::S444 ? TJSAMP_444 : TJSAMP_420;
+    std::vector<std::uint8_t> out(tjBufSize(w, h, sub));
+    unsigned char* buffer = out.data();
+    unsigned long size = static_cast<unsigned long>(out.size());
+    if (tjCompress2(tj, texture.Pixels().data(), w, 0, h, TJPF_RGBA, &buffer, &size, sub,
+                    std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) != 0)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/render/PngWriter.h"
+
+#include "engine/Log.h"
+#include "engine/render/Texture2D.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// Only trivially destructible locals live here: libpng reports errors by longjmp.
+bool EncodeRows(std::vector<std::uint8_t>& out, png_bytep* rows, png_uint_32 width, png_uint_32 height,
+                bool fast) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> PngWriter::Encode(const Texture2D& texture, bool fast) {
+    const int w = texture.Width(), h = texture.Height();
+    if (w == 0 || h == 0)
+        return {};
+    // PNG stores the top row first; the texture keeps the bottom row first.
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+    auto* pixels = const_cast<png_bytep>(texture.Pixels().data());
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(h - 1 - y) * w * 4;
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(w) * h * (fast ? 4 : 2) + 1024);
+    if (!EncodeRows(out, rows.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), fast))
+        return {};
+    return out;
+}
+
+bool PngWriter::Write(const std::string& path, const Texture2D& texture, bool fast) {
+    const std::vector<std::uint8_t> bytes = Encode(texture, fast);
+    if (bytes.empty()) {
+        Log::Error("PNG file " + path + " not written: the image cannot be encoded");
+        return false;
+    }
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("PNG file " + path + " not written: " + std::strerror(errno));
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        Log::Error("PNG file " + path + " not written: " + std::strerror(written && closed ? errno : error));
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

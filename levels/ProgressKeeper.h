@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "levels/LevelListSettings.h"
+#include "levels/TextureFromDisk.h"
+
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture2D;
+}
+class RateUsController;
+
+// Holds the level catalogue, the current level number and player name (both persisted), the picture
+// cache and the session store for the whole run. The first keeper survives scene loads; a keeper
+// in a reloaded scene makes it re-read the stored values and removes itself.
+class ProgressKeeper : public engine::Behaviour<ProgressKeeper> {
+public:
+    explicit ProgressKeeper(std::shared_ptr<const LevelListSettings> levels = nullptr);
+    // A copy carries the editor values only; the run's state stays with the surviving keeper.
+    ProgressKeeper(const ProgressKeeper& other);
+    ~ProgressKeeper() override;
+
+    static ProgressKeeper* Instance() { return s_Instance.Get(); }
+
+    int CurrentLevel() const { return m_CurrentLevel; }
+    const std::string& PlayerName() const { return m_PlayerName; }
+    const std::vector<LevelSettings>& Levels() const { return m_Levels->Levels; }
+    int AllLevelsCount() const { return static_cast<int>(m_Levels->Levels.size()); }
+    const LevelSettings& CurrentLevelConfig() const;
+    std::string CurrentLevelFile() const;
+    std::shared_ptr<engine::Texture2D> CurrentLevelTexture();
+
+    void SetSessionData(const std::string& contentName, std::any content);
+    // The stored value, or an empty any.
+    std::any GetSessionData(const std::string& contentName) const;
+
+    void SetPlayerName(const std::string& name);
+    void OnLevelComplete();
+    void MoveToNextLevel() { ReloadScene(); }
+    void RestartSameLevel() { ReloadScene(); }
+    void DebugMoveToNextLevel();
+    void DebugMoveToPrevLevel();
+    void ResetProgress();
+
+    RateUsController* GetRateUsController() const { return m_RateUsController.get(); }
+
+protected:
+    void Awake() override;
+    void ReloadScene();
+
+private:
+    void InitializeForLifetime();
+    void InitializeForLevel();
+    int CatalogueIndex() const;
+    void StoreLevelAndReload(int level);
+
+    static inline engine::Ref<ProgressKeeper> s_Instance;
+    std::shared_ptr<const LevelListSettings> m_Levels;
+    int m_CurrentLevel = 1;
+    std::string m_ProgressKey = "LevelNum";
+    std::string m_PlayerNameKey = "PlayerName";
+    std::string m_PlayerName;
+    std::unique_ptr<RateUsController> m_RateUsController;
+    std::unique_ptr<TextureFromDisk> m_CachedTexture = std::make_unique<TextureFromDisk>();
+    std::map<std::string, std::any> m_SessionData;
+};

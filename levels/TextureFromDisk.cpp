@@ -1,0 +1,40 @@
+#include "levels/TextureFromDisk.h"
+
+#include "engine/AssetFiles.h"
+#include "engine/Log.h"
+#include "engine/render/Texture2D.h"
+
+TextureFromDisk::~TextureFromDisk() {
+    if (m_CachedTexture)
+        m_CachedTexture->Release();
+}
+
+std::shared_ptr<engine::Texture2D> TextureFromDisk::GetTexture(const std::string& textureName) {
+    if (textureName == m_CachedTextureName)
+        return m_CachedTexture;
+    if (m_CachedTexture) {
+        m_CachedTexture->Release();
+        m_CachedTexture.reset();
+    }
+    m_CachedTexture = LoadTextureFromDisk(textureName);
+    m_CachedTextureName = textureName;
+    return m_CachedTexture;
+}
+
+std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const std::string& textureName) {
+    auto bytes = ReadBytesOnAndroid(textureName);
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
+    texture->SetWrapMode(engine::TextureWrapMode::Clamp);
+    texture->Name = textureName;
+    if (bytes && !texture->LoadImage(*bytes))
+        engine::Log::Error("Picture \"" + textureName + "\" cannot be decoded; the level shows a blank picture");
+    return texture;
+}
+
+std::optional<std::vector<std::uint8_t>> TextureFromDisk::ReadBytesOnAndroid(const std::string& filename) {
+    std::string error;
+    auto bytes = engine::AssetFiles::ReadBytes(filename, &error);
+    if (!bytes)
+        engine::Log::Error("Picture \"" + filename + "\" cannot be read: " + error);
+    return bytes;
+}

@@ -1,0 +1,5 @@
+#include "presentation/BackgroundController.h"
+
+void BackgroundController::SetBackground(const PresentationSettings&) {}
+
+void BackgroundController::SaveStateBeforeReload() {}

@@ -1,0 +1,5 @@
+#include "presentation/BottomController.h"
+
+void BottomController::RegenerateBottom(int, int) {}
+
+void BottomController::UpdateCurrentPicture() {}

@@ -1,0 +1,56 @@
+#include "presentation/PresentationSettings.h"
+
+#include "engine/SettingsReader.h"
+
+namespace {
+
+void RequireNotEmpty(const engine::SettingsReader& reader, const char* key,
+                     const std::vector<engine::Color>& colors) {
+    if (colors.empty())
+        reader.Fail(key, "needs at least one colour");
+}
+
+void RequirePositive(const engine::SettingsReader& reader, const char* key, float value) {
+    if (!(value > 0))
+        reader.Fail(key, "must be above 0");
+}
+
+void Bind(engine::SettingsReader& reader, PresentationSettings& settings) {
+    reader.Read("SelectedColor", settings.SelectedColor);
+    reader.Read("InFragmentColor", settings.InFragmentColor);
+    reader.Read("NoFragmentColor", settings.NoFragmentColor);
+    reader.Read("OutlineWidth", settings.OutlineWidth);
+    reader.Read("FragmentZDeltaForPriority", settings.FragmentZDeltaForPriority);
+    reader.Read("BackQuadShadowedColors", settings.BackQuadShadowedColors);
+    reader.Read("BackQuadNormalColors", settings.BackQuadNormalColors);
+    reader.Read("LightActiveColor", settings.LightActiveColor);
+    reader.Read("LightInactiveColor", settings.LightInactiveColor);
+    reader.Read("BackgroundTexture", settings.BackgroundTexture);
+    reader.Read("BackgroundTextureColor", settings.BackgroundTextureColor);
+    reader.Read("BackQuadAnimationSpeed", settings.BackQuadAnimationSpeed);
+    reader.Read("BoardScale", settings.BoardScale);
+    reader.Read("OutsideBoardScale", settings.OutsideBoardScale);
+    reader.Read("FinalMergeAnimSpeed", settings.FinalMergeAnimSpeed);
+    reader.Read("FinalImageAnimSpeed", settings.FinalImageAnimSpeed);
+}
+
+// The board indexes the colour lists modulo their length and divides by the speeds and scales.
+void Check(const engine::SettingsReader& reader, const PresentationSettings& settings) {
+    RequireNotEmpty(reader, "BackQuadShadowedColors", settings.BackQuadShadowedColors);
+    RequireNotEmpty(reader, "BackQuadNormalColors", settings.BackQuadNormalColors);
+    RequirePositive(reader, "FinalMergeAnimSpeed", settings.FinalMergeAnimSpeed);
+    RequirePositive(reader, "FinalImageAnimSpeed", settings.FinalImageAnimSpeed);
+    RequirePositive(reader, "BoardScale", settings.BoardScale);
+    RequirePositive(reader, "OutsideBoardScale", settings.OutsideBoardScale);
+}
+
+} // namespace
+
+PresentationSettings PresentationSettings::Load(const std::filesystem::path& file) {
+    PresentationSettings settings;
+    engine::SettingsReader::ReadFile(file, [&](engine::SettingsReader& reader) {
+        Bind(reader, settings);
+        Check(reader, settings);
+    });
+    return settings;
+}

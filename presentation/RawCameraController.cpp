@@ -1,0 +1,3 @@
+#include "presentation/RawCameraController.h"
+
+void RawCameraController::RenderAllFragments() {}

@@ -1,0 +1,58 @@
+# Shared by scripts/play and scripts/test: the Debian packages and the CMake build. Source it.
+
+FRAGMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+fragmora_packages() {
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$FRAGMORA_ROOT/scripts/packages.txt"
+}
+
+# Installs the packages only when one of them is missing, so a set-up machine never touches apt.
+fragmora_ensure_packages() {
+    local packages missing=() package
+    mapfile -t packages < <(fragmora_packages)
+    for package in "${packages[@]}"; do
+        if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
+            missing+=("$package")
+        fi
+    done
+    ((${#missing[@]} == 0)) && return 0
+    echo "Installing missing packages: ${missing[*]}" >&2
+    local sudo=()
+    [[ "$(id -u)" != 0 ]] && sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y "${packages[@]}"
+}
+
+# Parallel jobs: one per core, but no more than the memory affords at the given MiB per job.
+fragmora_jobs() {
+    local mib_per_job="${1:-1536}" cores available_kib by_memory
+    cores="$(nproc)"
+    available_kib="$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)"
+    by_memory=$((available_kib / 1024 / mib_per_job))
+    ((by_memory < 1)) && by_memory=1
+    echo $((cores < by_memory ? cores : by_memory))
+}
+
+# fragmora_build DIR MIB_PER_JOB [cmake configure args...] [-- build targets...]
+# Configures DIR once (when it has no cache yet) and builds it.
+fragmora_build() {
+    local dir="$1" mib_per_job="$2"
+    shift 2
+    local configure=() targets=()
+    while (($#)); do
+        if [[ "$1" == -- ]]; then
+            shift
+            targets=("$@")
+            break
+        fi
+        configure+=("$1")
+        shift
+    done
+    if [[ ! -f "$dir/CMakeCache.txt" || ! -f "$dir/build.ninja" ]]; then
+        cmake -S "$FRAGMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+    fi
+    local build=(cmake --build "$dir" --parallel "$(fragmora_jobs "$mib_per_job")")
+    ((${#targets[@]})) && build+=(--target "${targets[@]}")
+    "${build[@]}"
+}

@@ -1,0 +1,3 @@
+#include "services/AnalyticsManager.h"
+
+void AnalyticsManager::OnGameplayStarted(int) {}

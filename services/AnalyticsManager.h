@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+// Reports the game's events to the analytics providers.
+class AnalyticsManager : public engine::Behaviour<AnalyticsManager> {
+public:
+    static AnalyticsManager* Instance() { return s_Instance.Get(); }
+
+    void OnGameplayStarted(int levelNumber);
+
+private:
+    static inline engine::Ref<AnalyticsManager> s_Instance;
+};

@@ -1,0 +1,5 @@
+#include "services/RateUsController.h"
+
+#include "engine/Component.h"
+
+void RateUsController::ShowRateUsDialog() {}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine_test {
+
+// One headless context for the whole test binary: contexts are slow to make on a software
+// rasteriser, and only one may exist. It is never destroyed, so nothing tears GL down at exit.
+inline engine::GraphicsContext& SharedGraphicsContext() {
+    static engine::GraphicsContext* context = [] {
+        if (engine::GraphicsContext* existing = engine::GraphicsContext::Current())
+            return existing;
+        return engine::GraphicsContext::Create(engine::GraphicsMode::Headless, 64, 64).release();
+    }();
+    return *context;
+}
+
+// Rendering tests: a 64 x 64 default framebuffer, drawn to by default.
+class GraphicsTest : public ::testing::Test {
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override {
+        context = &SharedGraphicsContext();
+        context->SetSize(kSize, kSize);
+        device = &context->Device();
+        device->SetRenderTarget(nullptr);
+    }
+
+    engine::Color PixelAt(int x, int y) { return device->ReadPixels(x, y, 1, 1)->GetPixel(0, 0); }
+
+    static bool Near(engine::Color a, engine::Color b, float tolerance = 1.5f / 255) {
+        return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+               std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
+    }
+
+    engine::GraphicsContext* context = nullptr;
+    engine::GraphicsDevice* device = nullptr;
+};
+
+} // namespace engine_test
+
+// Prints colours in failure messages.
+namespace engine {
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+} // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/Color.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using engine::Color;
+using engine::GraphicsContext;
+using engine::GraphicsMode;
+
+namespace {
+
+constexpr const char* kChildVariable = "FRAGMORA_WINDOW_TEST_CHILD";
+
+// The window test runs in a child process under its own X server: this process already holds the
+// shared headless context, and only one context may exist at a time.
+std::string RunChildUnderXvfb(int& status) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // SDL leaves the system D-Bus library's buffers to SDL_Quit, which the input layer owns; a
+    // sanitizer build would report them as leaks of the child.
+    const std::string command = std::string(kChildVariable) +
+                                "=1 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run "
+                                "-a -s '-screen 0 1280x1024x24' '" +
+                                self + "' --gtest_filter=WindowContext.* 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return "popen failed";
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    status = pclose(pipe);
+    return output;
+}
+
+// Draws a full-target quad showing a red texture and returns the pixel at its centre.
+Color DrawRedQuad(engine::GraphicsDevice& device, const engine::Mesh& mesh,
+                  const engine::Material& material) {
+    device.Clear(true, true, Color::Black());
+    device.DrawMesh(mesh, material, engine::Matrix4::Scale({2, 2, 1}), engine::Matrix4::Identity());
+    return device.ReadPixels(device.TargetWidth() / 2, device.TargetHeight() / 2, 1, 1)->GetPixel(0, 0);
+}
+
+void CheckWindowInThisProcess() {
+    // Meshes, textures and shaders outlive a context and are made again in the next one.
+    auto mesh = engine::Mesh::CreateQuad();
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
+    for (int i = 0; i < 4; ++i)
+        texture->SetPixel(i % 2, i / 2, Color(1, 0, 0));
+    engine::Material material("Unlit/Texture");
+    material.SetMainTexture(texture);
+    {
+        auto headless = GraphicsContext::Create(GraphicsMode::Headless, 32, 32);
+        EXPECT_EQ(DrawRedQuad(headless->Device(), *mesh, material), Color(1, 0, 0));
+    }
+    EXPECT_EQ(GraphicsContext::Current(), nullptr);
+    EXPECT_EQ(GraphicsContext::Generation(), 0u);
+
+    auto context = GraphicsContext::Create(GraphicsMode::Window, 320, 240);
+    ASSERT_NE(context->NativeWindow(), nullptr);
+    EXPECT_EQ(context->DefaultFramebuffer(), 0u);
+    EXPECT_EQ(context->DrawableWidth(), 320);
+    EXPECT_EQ(context->DrawableHeight(), 240);
+    auto& device = context->Device();
+    device.SetRenderTarget(nullptr);
+    device.Clear(true, true, Color(0, 1, 0, 1));
+    const Color pixel = device.ReadPixels(10, 10, 1, 1)->GetPixel(0, 0);
+    EXPECT_EQ(pixel.g, 1.0f);
+    EXPECT_EQ(pixel.r, 0.0f);
+    EXPECT_EQ(DrawRedQuad(device, *mesh, material), Color(1, 0, 0));
+    EXPECT_EQ(mesh->UploadCount(), 2);
+    context->SwapBuffers();
+    EXPECT_TRUE(context->PumpWindowEvents());
+    context->SetSize(400, 300);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (context->DrawableWidth() != 400 && std::chrono::steady_clock::now() < deadline) {
+        context->PumpWindowEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(context->DrawableWidth(), 400);
+    EXPECT_EQ(context->DrawableHeight(), 300);
+    EXPECT_EQ(device.ScreenWidth(), 400);
+}
+
+} // namespace
+
+TEST(WindowContext, OpensDrawsAndFollowsResizesUnderXvfb) {
+    if (std::getenv(kChildVariable)) {
+        CheckWindowInThisProcess();
+        return;
+    }
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    int status = 0;
+    const std::string output = RunChildUnderXvfb(status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/EngineTest.h"
+
+#include "app/GameAssets.h"
+#include "app/MainScene.h"
+#include "engine/AssetFiles.h"
+#include "engine/LogCapture.h"
+#include "engine/Preferences.h"
+#include "engine/Screen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The real main scene over a temporary assets directory that each test fills with level files and
+// pictures, and a temporary data directory for the preference store.
+class GameSceneTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A catalogue of `count` levels named levels/level_NN.txt / .jpg.
+    void UseCatalogue(int count);
+    void WriteAsset(const std::string& name, const std::string& content);
+    // A picture of w × h whose pixel colours encode their position.
+    void WritePicture(const std::string& name, int width = 40, int height = 40);
+    // Registers the main scene and loads it, then runs the frames given (1 runs the setup).
+    void StartMainScene(int frames = 1);
+
+    std::filesystem::path m_Assets;
+    std::filesystem::path m_Data;
+    GameAssets m_GameAssets;
+    engine::LogCapture m_Log;
+};
