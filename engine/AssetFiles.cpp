@@ -1,6 +1,7 @@
 #include "engine/AssetFiles.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,14 +9,20 @@
 namespace engine {
 
 bool AssetFiles::IsSafeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
         return false;
-    std::filesystem::path path{std::string(name)};
-    if (path.is_absolute() || path.has_root_name())
+    bool driveLetter = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    if (driveLetter)
         return false;
-    for (const auto& part : path)
-        if (part == "..")
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..")
             return false;
+        start = end + 1;
+    }
     return true;
 }
 

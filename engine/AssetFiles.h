@@ -16,6 +16,8 @@ public:
     static void SetRoot(std::filesystem::path root) { s_Root = std::move(root); }
     static const std::filesystem::path& Root() { return s_Root; }
 
+    // A relative path that stays below the root: not empty, not absolute, no drive letter, no ".."
+    // component, no backslash and no NUL.
     static bool IsSafeName(std::string_view name);
     // The whole file, or none (with the reason in error) when it is refused, missing or unreadable.
     static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view name, std::string* error = nullptr);

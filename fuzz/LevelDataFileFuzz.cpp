@@ -1,5 +1,6 @@
 // Level data files come from outside the program: reading any bytes must neither crash nor hand the
 // playground a description that breaks what it relies on.
+#include "engine/AssetFiles.h"
 #include "levels/LevelDataFile.h"
 
 #include <cstddef>
@@ -42,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.Text.empty() || line.Number < 1)
             std::abort();
     CheckResult(LevelDataFile::Parse(lines, kBoardSize, kBoardSize, "fuzz.txt"));
-    LevelDataFile::IsSafeRelativePath(text);
+    engine::AssetFiles::IsSafeName(text);
     return 0;
 }

@@ -35,9 +35,6 @@ public:
     // Reads the first 2N + 1 lines for a board of boardSizeX × boardSizeY cells; later lines are ignored.
     static Result Parse(const std::vector<Line>& lines, int boardSizeX, int boardSizeY,
                         std::string_view fileName);
-    // True for a relative path that stays below its base: not empty, not absolute, no drive letter,
-    // no ".." component, no backslash and no NUL.
-    static bool IsSafeRelativePath(std::string_view name);
     // Whether the position hash (column × 100 + row) names a cell of the board.
     static bool IsBoardCell(int hash, int boardSizeX, int boardSizeY);
 };

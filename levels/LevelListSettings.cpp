@@ -1,3 +1,4 @@
+#include "engine/AssetFiles.h"
 #include "levels/LevelListSettings.h"
 
 #include "engine/SettingsReader.h"
@@ -12,7 +13,7 @@ void RequireName(const engine::SettingsReader& reader, const char* key, const st
 }
 
 void RequireSafePath(const engine::SettingsReader& reader, const char* key, const std::string& path) {
-    if (!LevelDataFile::IsSafeRelativePath(path))
+    if (!engine::AssetFiles::IsSafeName(path))
         reader.Fail(reader.FieldPath(key), "\"" + path + "\" is not a relative path inside the assets");
 }
 

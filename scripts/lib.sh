@@ -8,12 +8,13 @@ fragmora_packages() {
 
 # Installs the packages only when one of them is missing, so a set-up machine never touches apt.
 fragmora_ensure_packages() {
-    local packages missing=() package
+    local packages installed missing=() package
     mapfile -t packages < <(fragmora_packages)
+    # One dpkg-query for the whole list; unknown packages print nothing on stdout.
+    installed=" $({ dpkg-query -W -f='${Package}=${Status}\n' "${packages[@]}" 2>/dev/null || true; } |
+        sed -n 's/=install ok installed$//p' | tr '\n' ' ') "
     for package in "${packages[@]}"; do
-        if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-            missing+=("$package")
-        fi
+        [[ "$installed" == *" $package "* ]] || missing+=("$package")
     done
     ((${#missing[@]} == 0)) && return 0
     echo "Installing missing packages: ${missing[*]}" >&2

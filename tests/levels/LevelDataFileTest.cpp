@@ -1,3 +1,4 @@
+#include "engine/AssetFiles.h"
 #include "levels/LevelDataFile.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ struct PathCase {
 class LevelDataFilePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(LevelDataFilePathTest, IsSafeRelativePath) {
-    EXPECT_EQ(LevelDataFile::IsSafeRelativePath(GetParam().Path), GetParam().Safe) << GetParam().Path;
+    EXPECT_EQ(engine::AssetFiles::IsSafeName(GetParam().Path), GetParam().Safe) << GetParam().Path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelDataFilePathTest,

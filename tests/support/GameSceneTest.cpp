@@ -20,6 +20,8 @@ void GameSceneTest::SetUp() {
     engine::Screen::SetSize(540, 960);
     m_GameAssets.Presentation = std::make_shared<PresentationSettings>();
     UseCatalogue(3);
+    for (int i = 1; i <= 3; ++i)
+        WritePicture("levels/level_0" + std::to_string(i) + ".jpg");
 }
 
 void GameSceneTest::TearDown() {
