@@ -38,7 +38,8 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
-    engine::SceneManager::Register(MainScene::kBuildIndex, "Main", [assets](engine::Scene&) { MainScene::Build(assets); });
+    engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
+                                   [assets](engine::Scene&) { MainScene::Build(assets); });
     int firstScene = options.Scene.value_or(MainScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;

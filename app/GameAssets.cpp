@@ -3,8 +3,10 @@
 GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     std::filesystem::path settings = assetsDir / "settings";
     GameAssets assets;
-    assets.Presentation = std::make_shared<PresentationSettings>(PresentationSettings::Load(settings / "presentation.json"));
-    assets.Levels = std::make_shared<const LevelListSettings>(LevelListSettings::Load(settings / "levels.json"));
+    assets.Presentation =
+        std::make_shared<PresentationSettings>(PresentationSettings::Load(settings / "presentation.json"));
+    assets.Levels =
+        std::make_shared<const LevelListSettings>(LevelListSettings::Load(settings / "levels.json"));
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
     return assets;
 }

@@ -30,7 +30,8 @@ constexpr int kFragmentLayer = 9;
 
 // Adds a mesh and a renderer drawing it with a material of its own template.
 template <typename T>
-T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material) {
+T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh,
+                    std::shared_ptr<engine::Material> material) {
     auto* filter = object.AddComponent<engine::MeshFilter>();
     filter->SharedMesh = std::move(mesh);
     auto* renderer = object.AddComponent<engine::MeshRenderer>();
@@ -44,7 +45,8 @@ T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh, std
 SceneObject* MakeTileTemplate(const MainSceneSettings& settings) {
     SceneObject* tile = SceneObject::CreateTemplate("PuzzleTile");
     tile->SetLayer(kFragmentLayer);
-    AddMeshComponent<GameTile>(*tile, engine::Mesh::CreateQuad(), std::make_shared<engine::Material>("Unlit/Texture", "Tile"));
+    AddMeshComponent<GameTile>(*tile, engine::Mesh::CreateQuad(),
+                               std::make_shared<engine::Material>("Unlit/Texture", "Tile"));
     tile->AddComponent<PuzzleTile>();
     tile->AddComponent<engine::BoxCollider>()->Size = settings.TileColliderSize;
     return tile;

@@ -11,7 +11,9 @@
 
 namespace {
 
-nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec(engine::Vector3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 const char* StatusName(PuzzleStatus status) {
     switch (status) {
@@ -58,4 +60,6 @@ std::string StateDump::ToJson() {
     return state.dump(2) + "\n";
 }
 
-bool StateDump::Write(const std::filesystem::path& file) { return engine::AtomicFile::Write(file, ToJson()); }
+bool StateDump::Write(const std::filesystem::path& file) {
+    return engine::AtomicFile::Write(file, ToJson());
+}

@@ -31,13 +31,14 @@ std::filesystem::path PictureFolder() {
         std::filesystem::copy_file(kAssets / "levels/level_01.jpg", dir / "levels/b420.jpg",
                                    std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(kAssets / "levels/level_01.jpg", std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         engine::Texture2D picture(1, 1);
         picture.LoadImage(bytes);
         auto full = engine::JpegCodec::Encode(picture, 90, engine::JpegSubsampling::S444);
         for (const char* name : {"levels/a444.jpg", "levels/b444.jpg"})
-            std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(full.data()),
-                                                             static_cast<std::streamsize>(full.size()));
+            std::ofstream(dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size()));
         return dir;
     }();
     return folder;
@@ -54,10 +55,14 @@ void DecodeThroughCache(benchmark::State& state, const char* first, const char* 
     }
 }
 
-void BM_PictureDecode420(benchmark::State& state) { DecodeThroughCache(state, "levels/a420.jpg", "levels/b420.jpg"); }
+void BM_PictureDecode420(benchmark::State& state) {
+    DecodeThroughCache(state, "levels/a420.jpg", "levels/b420.jpg");
+}
 BENCHMARK(BM_PictureDecode420)->Unit(benchmark::kMillisecond);
 
-void BM_PictureDecode444(benchmark::State& state) { DecodeThroughCache(state, "levels/a444.jpg", "levels/b444.jpg"); }
+void BM_PictureDecode444(benchmark::State& state) {
+    DecodeThroughCache(state, "levels/a444.jpg", "levels/b444.jpg");
+}
 BENCHMARK(BM_PictureDecode444)->Unit(benchmark::kMillisecond);
 
 // Reads level 1's data file and builds the board and its fragments, the picture already decoded.
@@ -67,7 +72,8 @@ void BM_LevelBuild(benchmark::State& state) {
     engine::Preferences::Open(std::filesystem::temp_directory_path() / "fragmora-bench-data");
     engine::Preferences::SetInt("LevelNum", 1);
     GameAssets assets = GameAssets::Load(kAssets);
-    engine::SceneManager::Register(MainScene::kBuildIndex, "Main", [assets](engine::Scene&) { MainScene::Build(assets); });
+    engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
+                                   [assets](engine::Scene&) { MainScene::Build(assets); });
     engine::SceneManager::LoadSceneNow(MainScene::kBuildIndex);
     engine::Application::Tick(0.016f);
     LevelSerializationSystem* reader = LevelSerializationSystem::ActiveInstance();

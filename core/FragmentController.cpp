@@ -86,7 +86,9 @@ void FragmentController::SerializeTilePositions(std::string& sb) const {
     sb += '\n';
 }
 
-void FragmentController::BeforeDestruction() { DestroyCenters(); }
+void FragmentController::BeforeDestruction() {
+    DestroyCenters();
+}
 
 void FragmentController::DestroyCenters() {
     for (const auto& center : m_CreatedCenters)
@@ -169,11 +171,13 @@ void FragmentController::CreateCenter(const PuzzleTile& tile, int i, int j, bool
     engine::SceneObject* object =
         engine::SceneObject::Instantiate(*playground->InternalQuadTemplate, &GetTransform());
     InternalQuad* quad = object->GetComponent<InternalQuad>();
-    Vector3 at = tile.GetTransform().Position() + Vector3(s * c * static_cast<float>(i), s * c * static_cast<float>(j), 0.0005f);
+    Vector3 at = tile.GetTransform().Position() +
+                 Vector3(s * c * static_cast<float>(i), s * c * static_cast<float>(j), 0.0005f);
     object->GetTransform().SetPosition(at);
     quad->CompletelyClosed = closed;
     engine::Vector4 part = tile.GetGameTile() ? tile.GetGameTile()->TexturePart : engine::Vector4(0, 0, 1, 1);
-    quad->TexturePart = {part.x + c * static_cast<float>(i), part.y + c * static_cast<float>(j), part.z, part.w};
+    quad->TexturePart = {part.x + c * static_cast<float>(i), part.y + c * static_cast<float>(j), part.z,
+                         part.w};
     if (quad->MyRenderer) {
         engine::Material& material = quad->MyRenderer->GetMaterial();
         material.SetMainTexture(playground->CurrentPicture);
@@ -204,9 +208,13 @@ void FragmentController::UpdateCenterColors(engine::Color color) {
             center->MyRenderer->GetMaterial().SetColor(color);
 }
 
-void FragmentController::JustSelectedInCreator() { SelectInCreator(true); }
+void FragmentController::JustSelectedInCreator() {
+    SelectInCreator(true);
+}
 
-void FragmentController::JustDeselectedInCreator() { SelectInCreator(false); }
+void FragmentController::JustDeselectedInCreator() {
+    SelectInCreator(false);
+}
 
 void FragmentController::SelectInCreator(bool selected) {
     engine::Color last = engine::Color::White();

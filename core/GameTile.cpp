@@ -20,7 +20,9 @@ void GameTile::OnValidate() {
         MyRenderer = GetComponent<engine::MeshRenderer>();
 }
 
-void GameTile::Start() { RecreateMesh(Borders, TexturePart); }
+void GameTile::Start() {
+    RecreateMesh(Borders, TexturePart);
+}
 
 void GameTile::WriteChannels(engine::MeshFilter& filter, Vector4 channel1, Vector4 texturePart) {
     engine::Mesh& mesh = *filter.GetMesh();

@@ -24,7 +24,8 @@ public:
     void OnValidate();
 
     // Writes the channels into the mesh copy of a filter; shared with InternalQuad.
-    static void WriteChannels(engine::MeshFilter& filter, engine::Vector4 channel1, engine::Vector4 texturePart);
+    static void WriteChannels(engine::MeshFilter& filter, engine::Vector4 channel1,
+                              engine::Vector4 texturePart);
 
 protected:
     void Start() override;

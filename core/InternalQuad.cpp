@@ -20,4 +20,6 @@ void InternalQuad::OnValidate() {
         MyRenderer = GetComponent<engine::MeshRenderer>();
 }
 
-void InternalQuad::Start() { RecreateMesh(TexturePart); }
+void InternalQuad::Start() {
+    RecreateMesh(TexturePart);
+}

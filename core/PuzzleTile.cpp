@@ -2,25 +2,33 @@
 
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
-#include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
+#include "playground/PlaygroundController.h"
+#include "presentation/PresentationSettings.h"
 
 #include <cmath>
 
 namespace {
 
 // Half-way values round to the even neighbour (the default floating-point rounding mode).
-int RoundHalfToEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfToEven(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 } // namespace
 
-GameTile* PuzzleTile::GetGameTile() const { return m_GameTile.Get(); }
+GameTile* PuzzleTile::GetGameTile() const {
+    return m_GameTile.Get();
+}
 
-FragmentController* PuzzleTile::InFragment() const { return m_InFragment.Get(); }
+FragmentController* PuzzleTile::InFragment() const {
+    return m_InFragment.Get();
+}
 
-void PuzzleTile::Awake() { m_GameTile = GetComponent<GameTile>(); }
+void PuzzleTile::Awake() {
+    m_GameTile = GetComponent<GameTile>();
+}
 
 void PuzzleTile::Init(int boardX, int boardY, int boardSizeX, int boardSizeY) {
     FinalBoardX = boardX;
@@ -61,8 +69,8 @@ void PuzzleTile::UpdateBorders() {
     engine::Vector4 flags;
     if (FragmentController* fragment = m_InFragment.Get()) {
         auto has = [&](int x, int y) { return fragment->GetPuzzleAtPosition(x, y) ? 1.0f : 0.0f; };
-        flags = {has(FinalBoardX + 1, FinalBoardY), has(FinalBoardX, FinalBoardY - 1), has(FinalBoardX - 1, FinalBoardY),
-                 has(FinalBoardX, FinalBoardY + 1)};
+        flags = {has(FinalBoardX + 1, FinalBoardY), has(FinalBoardX, FinalBoardY - 1),
+                 has(FinalBoardX - 1, FinalBoardY), has(FinalBoardX, FinalBoardY + 1)};
     }
     GameTile* tile = m_GameTile.Get();
     if (!tile)
@@ -77,7 +85,7 @@ void PuzzleTile::UpdateBorders() {
 
 engine::Color PuzzleTile::SetSelectionStatus(bool isSelected) {
     const auto& settings = *PlaygroundController::ActiveInstance()->PresentationSettings;
-    engine::Color color = isSelected ? settings.SelectedColor
+    engine::Color color = isSelected     ? settings.SelectedColor
                           : m_InFragment ? settings.InFragmentColor
                                          : settings.NoFragmentColor;
     if (m_GameTile && m_GameTile->MyRenderer)

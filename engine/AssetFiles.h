@@ -20,7 +20,8 @@ public:
     // component, no backslash and no NUL.
     static bool IsSafeName(std::string_view name);
     // The whole file, or none (with the reason in error) when it is refused, missing or unreadable.
-    static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view name, std::string* error = nullptr);
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view name,
+                                                              std::string* error = nullptr);
     static std::optional<std::string> ReadText(std::string_view name, std::string* error = nullptr);
     // The full path of a safe name.
     static std::filesystem::path PathOf(std::string_view name) { return s_Root / std::string(name); }

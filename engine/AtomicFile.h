@@ -11,7 +11,8 @@ namespace engine {
 class AtomicFile {
 public:
     // False, with the reason in error, when the file could not be written; the old file stays.
-    static bool Write(const std::filesystem::path& file, std::string_view content, std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& file, std::string_view content,
+                      std::string* error = nullptr);
 };
 
 } // namespace engine

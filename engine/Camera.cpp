@@ -9,9 +9,13 @@ namespace engine {
 
 std::vector<Camera*> Camera::s_AllCameras;
 
-int Camera::PixelWidth() const { return TargetTexture ? TargetTexture->Width() : Screen::Width(); }
+int Camera::PixelWidth() const {
+    return TargetTexture ? TargetTexture->Width() : Screen::Width();
+}
 
-int Camera::PixelHeight() const { return TargetTexture ? TargetTexture->Height() : Screen::Height(); }
+int Camera::PixelHeight() const {
+    return TargetTexture ? TargetTexture->Height() : Screen::Height();
+}
 
 float Camera::Aspect() const {
     int height = PixelHeight();
@@ -22,14 +26,16 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     Vector3 eye = GetTransform().Position();
     float halfHeight = OrthographicSize;
     float halfWidth = OrthographicSize * Aspect();
-    return {eye.x + (viewport.x * 2 - 1) * halfWidth, eye.y + (viewport.y * 2 - 1) * halfHeight, eye.z + viewport.z};
+    return {eye.x + (viewport.x * 2 - 1) * halfWidth, eye.y + (viewport.y * 2 - 1) * halfHeight,
+            eye.z + viewport.z};
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 eye = GetTransform().Position();
     float halfHeight = OrthographicSize;
     float halfWidth = OrthographicSize * Aspect();
-    return {((world.x - eye.x) / halfWidth + 1) * 0.5f, ((world.y - eye.y) / halfHeight + 1) * 0.5f, world.z - eye.z};
+    return {((world.x - eye.x) / halfWidth + 1) * 0.5f, ((world.y - eye.y) / halfHeight + 1) * 0.5f,
+            world.z - eye.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
@@ -39,11 +45,16 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 viewport = WorldToViewportPoint(world);
-    return {viewport.x * static_cast<float>(PixelWidth()), viewport.y * static_cast<float>(PixelHeight()), viewport.z};
+    return {viewport.x * static_cast<float>(PixelWidth()), viewport.y * static_cast<float>(PixelHeight()),
+            viewport.z};
 }
 
-void Camera::OnEnable() { s_AllCameras.push_back(this); }
+void Camera::OnEnable() {
+    s_AllCameras.push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(s_AllCameras, this); }
+void Camera::OnDisable() {
+    std::erase(s_AllCameras, this);
+}
 
 } // namespace engine

@@ -9,7 +9,9 @@ CloneContext::CloneContext(std::unordered_map<ObjectId, ObjectId> mapping)
     s_Current = this;
 }
 
-CloneContext::~CloneContext() { s_Current = m_Previous; }
+CloneContext::~CloneContext() {
+    s_Current = m_Previous;
+}
 
 ObjectId CloneContext::Remap(ObjectId id) {
     ObjectId copy = CopyIdOf(id);

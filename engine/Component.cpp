@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_Owner->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled)
@@ -16,12 +18,20 @@ void Component::SetEnabled(bool enabled) {
     World::Get().RefreshLive(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return m_Enabled && m_Owner && m_Owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return m_Enabled && m_Owner && m_Owner->ActiveInHierarchy();
+}
 
-void Component::Destroy() { World::Get().QueueDestroy(*this); }
+void Component::Destroy() {
+    World::Get().QueueDestroy(*this);
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return RoutineScheduler::Start(Id(), std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return RoutineScheduler::Start(Id(), std::move(routine));
+}
 
-void Component::StopAllRoutines() { RoutineScheduler::StopOwnedBy(Id()); }
+void Component::StopAllRoutines() {
+    RoutineScheduler::StopOwnedBy(Id());
+}
 
 } // namespace engine

@@ -58,7 +58,7 @@ private:
     SceneObject* m_Owner = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;
-    bool m_Live = false;    // OnEnable was called and OnDisable not yet
+    bool m_Live = false; // OnEnable was called and OnDisable not yet
     bool m_Started = false;
     bool m_StartQueued = false;
     bool m_DestroyPending = false;

@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Object::Object() : m_Id(ObjectRegistry::Reserve()) { ObjectRegistry::Bind(m_Id, this); }
+Object::Object() : m_Id(ObjectRegistry::Reserve()) {
+    ObjectRegistry::Bind(m_Id, this);
+}
 
-Object::Object(ObjectId reserved) : m_Id(reserved) { ObjectRegistry::Bind(m_Id, this); }
+Object::Object(ObjectId reserved) : m_Id(reserved) {
+    ObjectRegistry::Bind(m_Id, this);
+}
 
 Object::Object(const Object& other) : m_Id(CloneContext::CopyIdOf(other.m_Id)) {
     if (m_Id.IsNone())
@@ -15,6 +19,8 @@ Object::Object(const Object& other) : m_Id(CloneContext::CopyIdOf(other.m_Id)) {
     ObjectRegistry::Bind(m_Id, this);
 }
 
-Object::~Object() { ObjectRegistry::Release(m_Id); }
+Object::~Object() {
+    ObjectRegistry::Release(m_Id);
+}
 
 } // namespace engine

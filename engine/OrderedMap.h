@@ -23,7 +23,8 @@ public:
     template <bool Const>
     class Iterator {
     public:
-        using Slots = std::conditional_t<Const, const std::vector<std::optional<Entry>>, std::vector<std::optional<Entry>>>;
+        using Slots = std::conditional_t<Const, const std::vector<std::optional<Entry>>,
+                                         std::vector<std::optional<Entry>>>;
         using value_type = Entry;
         using reference = std::conditional_t<Const, const Entry&, Entry&>;
         using difference_type = std::ptrdiff_t;

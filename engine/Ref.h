@@ -23,8 +23,7 @@ public:
         return *this;
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(m_Id)); }
     T* operator->() const { return Get(); }
@@ -42,5 +41,7 @@ private:
 
 template <typename T>
 struct std::hash<engine::Ref<T>> {
-    std::size_t operator()(const engine::Ref<T>& ref) const noexcept { return std::hash<engine::ObjectId>()(ref.Id()); }
+    std::size_t operator()(const engine::Ref<T>& ref) const noexcept {
+        return std::hash<engine::ObjectId>()(ref.Id());
+    }
 };

@@ -44,9 +44,13 @@ RoutineAwaiter Awaiter(RoutineWait::Kind kind, double until = 0) {
 
 } // namespace
 
-RoutineAwaiter MakeAwaiter(WaitFrame) { return Awaiter(RoutineWait::Kind::Frame); }
+RoutineAwaiter MakeAwaiter(WaitFrame) {
+    return Awaiter(RoutineWait::Kind::Frame);
+}
 
-RoutineAwaiter MakeAwaiter(WaitEndOfFrame) { return Awaiter(RoutineWait::Kind::EndOfFrame); }
+RoutineAwaiter MakeAwaiter(WaitEndOfFrame) {
+    return Awaiter(RoutineWait::Kind::EndOfFrame);
+}
 
 RoutineAwaiter MakeAwaiter(WaitSeconds wait) {
     return Awaiter(RoutineWait::Kind::ScaledSeconds, Time::ScaledTime() + wait.Seconds);
@@ -70,7 +74,9 @@ RoutineAwaiter MakeAwaiter(RoutineHandle other) {
     return awaiter;
 }
 
-bool RoutineHandle::IsDone() const { return !m_State || m_State->Done; }
+bool RoutineHandle::IsDone() const {
+    return !m_State || m_State->Done;
+}
 
 void RoutineHandle::Stop() {
     if (m_State)

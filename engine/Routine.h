@@ -14,7 +14,7 @@ namespace engine {
 struct RoutineWait {
     enum class Kind { Frame, EndOfFrame, ScaledSeconds, RealSeconds, Operation, OtherRoutine };
     Kind Type = Kind::Frame;
-    double Until = 0;  // for the timed waits, on the clock of their kind
+    double Until = 0; // for the timed waits, on the clock of their kind
     int SetInFrame = 0;
     std::shared_ptr<AsyncOperation> Operation;
     RoutineHandle Other;
@@ -41,7 +41,9 @@ public:
     struct promise_type {
         RoutineWait Wait;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

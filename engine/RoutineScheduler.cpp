@@ -40,7 +40,8 @@ void RoutineScheduler::Stop(RoutineState& state) {
     state.Done = true;
     // A routine may stop itself from inside its own body; its frame is freed once it has suspended.
     auto& running = Running();
-    auto found = std::find_if(running.begin(), running.end(), [&](const auto& s) { return s.get() == &state; });
+    auto found =
+        std::find_if(running.begin(), running.end(), [&](const auto& s) { return s.get() == &state; });
     if (found != running.end())
         running.erase(found);
 }
@@ -90,12 +91,20 @@ void RoutineScheduler::ResumePhase(bool endOfFrame) {
     }
 }
 
-void RoutineScheduler::ResumeAfterUpdate() { ResumePhase(false); }
+void RoutineScheduler::ResumeAfterUpdate() {
+    ResumePhase(false);
+}
 
-void RoutineScheduler::ResumeEndOfFrame() { ResumePhase(true); }
+void RoutineScheduler::ResumeEndOfFrame() {
+    ResumePhase(true);
+}
 
-int RoutineScheduler::RunningCount() { return static_cast<int>(Running().size()); }
+int RoutineScheduler::RunningCount() {
+    return static_cast<int>(Running().size());
+}
 
-void RoutineScheduler::Reset() { Running().clear(); }
+void RoutineScheduler::Reset() {
+    Running().clear();
+}
 
 } // namespace engine

@@ -13,7 +13,9 @@ void SceneManager::Register(int buildIndex, std::string name, SceneBuilder build
     s_Registered[buildIndex] = {std::move(name), std::move(builder)};
 }
 
-bool SceneManager::IsRegistered(int buildIndex) { return s_Registered.contains(buildIndex); }
+bool SceneManager::IsRegistered(int buildIndex) {
+    return s_Registered.contains(buildIndex);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (!IsRegistered(buildIndex)) {
@@ -81,6 +83,8 @@ void SceneManager::Reset() {
     s_Active.reset();
 }
 
-void SceneManager::ClearRegistrations() { s_Registered.clear(); }
+void SceneManager::ClearRegistrations() {
+    s_Registered.clear();
+}
 
 } // namespace engine

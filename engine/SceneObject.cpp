@@ -102,7 +102,9 @@ void SceneObject::SetActive(bool active) {
     World::Get().RefreshSubtree(*this);
 }
 
-void SceneObject::Destroy() { World::Get().QueueDestroy(*this); }
+void SceneObject::Destroy() {
+    World::Get().QueueDestroy(*this);
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->m_Owner = this;

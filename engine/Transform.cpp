@@ -31,9 +31,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3::Divide(inParent - m_LocalPosition, m_LocalScale);
 }
 
-Transform* Transform::Parent() const { return m_Parent ? &m_Parent->GetTransform() : nullptr; }
+Transform* Transform::Parent() const {
+    return m_Parent ? &m_Parent->GetTransform() : nullptr;
+}
 
-Transform& Transform::GetChild(int index) const { return m_Children.at(static_cast<size_t>(index))->GetTransform(); }
+Transform& Transform::GetChild(int index) const {
+    return m_Children.at(static_cast<size_t>(index))->GetTransform();
+}
 
 int Transform::SiblingIndex() const {
     if (!m_Parent)

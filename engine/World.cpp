@@ -28,7 +28,9 @@ std::vector<ObjectId> ComponentIds(const std::vector<SceneObject*>& objects) {
     return ids;
 }
 
-Component* ResolveComponent(ObjectId id) { return dynamic_cast<Component*>(ObjectRegistry::Resolve(id)); }
+Component* ResolveComponent(ObjectId id) {
+    return dynamic_cast<Component*>(ObjectRegistry::Resolve(id));
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ void World::OnComponentAttached(Component& component) {
         Awaken(component);
 }
 
-void World::HoldAwake() { ++m_AwakeHolds; }
+void World::HoldAwake() {
+    ++m_AwakeHolds;
+}
 
 void World::ReleaseAwake() {
     if (--m_AwakeHolds > 0)
@@ -160,10 +164,13 @@ void World::DestroyNow(SceneObject& root) {
             object->m_Transform.m_Parent = nullptr;
         }
         for (const auto& component : object->m_Components)
-            std::replace(m_Components.begin(), m_Components.end(), component.get(), static_cast<Component*>(nullptr));
+            std::replace(m_Components.begin(), m_Components.end(), component.get(),
+                         static_cast<Component*>(nullptr));
         for (const auto& component : object->m_Components)
-            std::replace(m_PendingStart.begin(), m_PendingStart.end(), component.get(), static_cast<Component*>(nullptr));
-        auto owned = std::find_if(m_Objects.begin(), m_Objects.end(), [object](const auto& o) { return o.get() == object; });
+            std::replace(m_PendingStart.begin(), m_PendingStart.end(), component.get(),
+                         static_cast<Component*>(nullptr));
+        auto owned = std::find_if(m_Objects.begin(), m_Objects.end(),
+                                  [object](const auto& o) { return o.get() == object; });
         if (owned != m_Objects.end()) {
             std::unique_ptr<SceneObject> doomed = std::move(*owned);
             m_Objects.erase(owned);
@@ -183,7 +190,8 @@ void World::DestroyComponentNow(Component& component) {
     std::replace(m_Components.begin(), m_Components.end(), &component, static_cast<Component*>(nullptr));
     std::replace(m_PendingStart.begin(), m_PendingStart.end(), &component, static_cast<Component*>(nullptr));
     auto& owned = component.m_Owner->m_Components;
-    auto found = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+    auto found =
+        std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
     if (found != owned.end()) {
         std::unique_ptr<Component> doomed = std::move(*found);
         owned.erase(found);

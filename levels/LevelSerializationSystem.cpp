@@ -14,7 +14,8 @@ void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& f
     Deserialize(ReadLines(filename), PlaygroundController::ActiveInstance()->CreationMode, filename);
 }
 
-std::optional<std::vector<LevelDataFile::Line>> LevelSerializationSystem::ReadLines(const std::string& filename) {
+std::optional<std::vector<LevelDataFile::Line>>
+LevelSerializationSystem::ReadLines(const std::string& filename) {
     std::string error;
     auto text = engine::AssetFiles::ReadText(filename, &error);
     if (!text) {
@@ -24,7 +25,8 @@ std::optional<std::vector<LevelDataFile::Line>> LevelSerializationSystem::ReadLi
     return LevelDataFile::SplitLines(*text);
 }
 
-std::optional<std::vector<std::string>> LevelSerializationSystem::ReadTextOnAndroid(const std::string& filename) {
+std::optional<std::vector<std::string>>
+LevelSerializationSystem::ReadTextOnAndroid(const std::string& filename) {
     auto lines = ReadLines(filename);
     if (!lines)
         return std::nullopt;
@@ -34,7 +36,8 @@ std::optional<std::vector<std::string>> LevelSerializationSystem::ReadTextOnAndr
     return texts;
 }
 
-void LevelSerializationSystem::DeserializeCurrentLevel(const std::vector<std::string>& text, bool isCreationMode) {
+void LevelSerializationSystem::DeserializeCurrentLevel(const std::vector<std::string>& text,
+                                                       bool isCreationMode) {
     Deserialize(LevelDataFile::NumberLines(text), isCreationMode, "level data");
 }
 
@@ -44,12 +47,14 @@ void LevelSerializationSystem::Deserialize(const std::optional<std::vector<Level
     playground->RegeneratePlayground();
     if (!lines)
         return;
-    LevelDataFile::Result level = LevelDataFile::Parse(*lines, playground->BoardSizeX, playground->BoardSizeY, fileName);
+    LevelDataFile::Result level =
+        LevelDataFile::Parse(*lines, playground->BoardSizeX, playground->BoardSizeY, fileName);
     if (!level.Ok()) {
         engine::Log::Error(level.Error);
         return;
     }
-    std::vector<FragmentController*> fragments = playground->RegenerateAllFragmentsFromDescription(level.Fragments);
+    std::vector<FragmentController*> fragments =
+        playground->RegenerateAllFragmentsFromDescription(level.Fragments);
     if (isCreationMode)
         PlaceForCreation(fragments, level.Positions);
     else
@@ -81,7 +86,8 @@ void LevelSerializationSystem::PlaceForGame(const std::vector<FragmentController
     }
 }
 
-std::string LevelSerializationSystem::SerializeFragments(const std::vector<FragmentController*>& fragments) const {
+std::string
+LevelSerializationSystem::SerializeFragments(const std::vector<FragmentController*>& fragments) const {
     std::string text = engine::NumberText::Format(static_cast<int>(fragments.size())) + "\n";
     for (const FragmentController* fragment : fragments)
         fragment->SerializeTilePositions(text);

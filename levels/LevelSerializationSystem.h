@@ -34,7 +34,8 @@ private:
     std::optional<std::vector<LevelDataFile::Line>> ReadLines(const std::string& filename);
     void Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines, bool isCreationMode,
                      const std::string& fileName);
-    void PlaceForGame(const std::vector<FragmentController*>& fragments, const std::vector<engine::Vector3>& positions);
+    void PlaceForGame(const std::vector<FragmentController*>& fragments,
+                      const std::vector<engine::Vector3>& positions);
     void PlaceForCreation(const std::vector<FragmentController*>& fragments,
                           const std::vector<engine::Vector3>& positions);
 

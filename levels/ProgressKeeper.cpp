@@ -7,7 +7,8 @@
 #include "presentation/BackgroundController.h"
 #include "services/RateUsController.h"
 
-ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels) : m_Levels(std::move(levels)) {}
+ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels)
+    : m_Levels(std::move(levels)) {}
 
 ProgressKeeper::ProgressKeeper(const ProgressKeeper& other) : Behaviour(other), m_Levels(other.m_Levels) {}
 
@@ -37,13 +38,17 @@ void ProgressKeeper::InitializeForLevel() {
         m_RateUsController->ShowRateUsDialog();
 }
 
-int ProgressKeeper::CatalogueIndex() const { return (m_CurrentLevel - 1) % AllLevelsCount(); }
+int ProgressKeeper::CatalogueIndex() const {
+    return (m_CurrentLevel - 1) % AllLevelsCount();
+}
 
 const LevelSettings& ProgressKeeper::CurrentLevelConfig() const {
     return m_Levels->Levels[static_cast<size_t>(CatalogueIndex())];
 }
 
-std::string ProgressKeeper::CurrentLevelFile() const { return m_Levels->DataPathPrefix + CurrentLevelConfig().DataFilename; }
+std::string ProgressKeeper::CurrentLevelFile() const {
+    return m_Levels->DataPathPrefix + CurrentLevelConfig().DataFilename;
+}
 
 std::shared_ptr<engine::Texture2D> ProgressKeeper::CurrentLevelTexture() {
     return m_CachedTexture->GetTexture(m_Levels->TexturePathPrefix + CurrentLevelConfig().TextureFilename);

@@ -27,7 +27,8 @@ std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const st
     texture->SetWrapMode(engine::TextureWrapMode::Clamp);
     texture->Name = textureName;
     if (bytes && !texture->LoadImage(*bytes))
-        engine::Log::Error("Picture \"" + textureName + "\" cannot be decoded; the level shows a blank picture");
+        engine::Log::Error("Picture \"" + textureName +
+                           "\" cannot be decoded; the level shows a blank picture");
     return texture;
 }
 

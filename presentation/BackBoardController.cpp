@@ -4,6 +4,10 @@
 
 void BackBoardController::RegenerateBackBoard(int, int) {}
 
-engine::SceneObject* BackBoardController::GetBackQuadForPosition(int, int) const { return nullptr; }
+engine::SceneObject* BackBoardController::GetBackQuadForPosition(int, int) const {
+    return nullptr;
+}
 
-bool BackBoardController::UpdateShadowForFragments(const std::vector<FragmentController*>&) { return false; }
+bool BackBoardController::UpdateShadowForFragments(const std::vector<FragmentController*>&) {
+    return false;
+}

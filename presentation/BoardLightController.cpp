@@ -2,4 +2,6 @@
 
 void BoardLightController::RegenerateLights() {}
 
-bool BoardLightController::UpdateShadowForFragments(const std::vector<FragmentController*>&) { return false; }
+bool BoardLightController::UpdateShadowForFragments(const std::vector<FragmentController*>&) {
+    return false;
+}

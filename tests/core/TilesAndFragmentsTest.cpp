@@ -58,10 +58,10 @@ TEST_F(TilesAndFragmentsTest, CurrentCellRoundsHalfToEven) {
         int X, Y;
     };
     const Case cases[] = {
-        {{-2.0f, 2.0f, 0}, 0, 4}, {{0.9f, -1.2f, 0}, 3, 1}, {{-1.5f, 0, 0}, 0, 2},
-        {{0.5f, 0.5f, 0}, 2, 2},  // u = v = 2.5 rounds to 2
-        {{1.5f, 1.5f, 0}, 4, 4},  // 3.5 rounds to 4
-        {{-3.2f, 3.2f, 0}, -1, 5}, // off the board: callers test it
+        {{-2.0f, 2.0f, 0}, 0, 4},  {{0.9f, -1.2f, 0}, 3, 1},
+        {{-1.5f, 0, 0}, 0, 2},     {{0.5f, 0.5f, 0}, 2, 2}, // u = v = 2.5 rounds to 2
+        {{1.5f, 1.5f, 0}, 4, 4},                            // 3.5 rounds to 4
+        {{-3.2f, 3.2f, 0}, -1, 5},                          // off the board: callers test it
     };
     PuzzleTile* tile = Tile(0, 0);
     for (const Case& c : cases) {
@@ -171,7 +171,8 @@ TEST_F(TilesAndFragmentsTest, CentresFillInnerCorners) {
             EXPECT_NEAR(at.x, tile.x + c * static_cast<float>(e.I), 1e-5f) << test.Name;
             EXPECT_NEAR(at.y, tile.y + c * static_cast<float>(e.J), 1e-5f) << test.Name;
             EXPECT_NEAR(at.z, e.Closed ? 0.0f : tile.z + 0.0005f, 1e-6f) << test.Name;
-            EXPECT_FLOAT_EQ(quad->MyRenderer->SharedMaterial()->GetFloat("_ColorMultiplier"), e.Multiplier) << test.Name;
+            EXPECT_FLOAT_EQ(quad->MyRenderer->SharedMaterial()->GetFloat("_ColorMultiplier"), e.Multiplier)
+                << test.Name;
             Vector4 expectedPart(static_cast<float>(e.TileX) + c * static_cast<float>(e.I),
                                  static_cast<float>(e.TileY) + c * static_cast<float>(e.J), 5, 5);
             EXPECT_EQ(quad->TexturePart, expectedPart) << test.Name;
@@ -197,7 +198,8 @@ TEST_F(TilesAndFragmentsTest, TileChannelsAfterTheFirstFrame) {
     ASSERT_GT(mesh.VertexCount(), 0);
     for (int v = 0; v < mesh.VertexCount(); ++v) {
         EXPECT_EQ(mesh.Channel(2)[static_cast<size_t>(v)], Vector4(3, 1, 5, 5));
-        EXPECT_EQ(mesh.Channel(1)[static_cast<size_t>(v)], Vector4(0, 0, 0, 0)) << "a free tile has open edges";
+        EXPECT_EQ(mesh.Channel(1)[static_cast<size_t>(v)], Vector4(0, 0, 0, 0))
+            << "a free tile has open edges";
         Vector3 p = mesh.Vertices()[static_cast<size_t>(v)];
         Vector4 d = mesh.Channel(3)[static_cast<size_t>(v)];
         EXPECT_NEAR(d.x, p.x / p.Length(), 1e-6f);
@@ -223,7 +225,9 @@ TEST_F(TilesAndFragmentsTest, SelectionColoursInTheCreator) {
     fragment->JustSelectedInCreator();
     for (PuzzleTile* tile : fragment->GetAllTiles())
         EXPECT_EQ(tile->GetGameTile()->MyRenderer->SharedMaterial()->GetColor(), engine::Color(1, 1, 0, 1));
-    EXPECT_EQ(fragment->CreatedCenters()[0]->MyRenderer->SharedMaterial()->GetColor(), engine::Color(1, 1, 0, 1));
+    EXPECT_EQ(fragment->CreatedCenters()[0]->MyRenderer->SharedMaterial()->GetColor(),
+              engine::Color(1, 1, 0, 1));
     fragment->JustDeselectedInCreator();
-    EXPECT_EQ(fragment->CreatedCenters()[0]->MyRenderer->SharedMaterial()->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(fragment->CreatedCenters()[0]->MyRenderer->SharedMaterial()->GetColor(),
+              engine::Color(1, 1, 1, 1));
 }

@@ -64,8 +64,8 @@ TEST_F(LifecycleTest, DisabledComponentWakesButStartsOnlyWhenEnabled) {
     Frames(1);
     recorder->SetEnabled(true);
     Frames(1);
-    std::vector<std::string> expected = {"X.Awake@0", "X.OnEnable", "X.OnDisable", "X.OnEnable", "X.Start@1",
-                                         "X.Update@1"};
+    std::vector<std::string> expected = {"X.Awake@0",  "X.OnEnable", "X.OnDisable",
+                                         "X.OnEnable", "X.Start@1",  "X.Update@1"};
     EXPECT_EQ(g_Calls, expected);
 }
 

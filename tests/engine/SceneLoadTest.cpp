@@ -19,8 +19,10 @@ class SceneLoadTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SceneManager::Register(0, "First", [](Scene&) { SceneObject::Create("FirstObject")->AddComponent<Marker>(); });
-        SceneManager::Register(1, "Second", [](Scene&) { SceneObject::Create("SecondObject")->AddComponent<Marker>(); });
+        SceneManager::Register(0, "First",
+                               [](Scene&) { SceneObject::Create("FirstObject")->AddComponent<Marker>(); });
+        SceneManager::Register(1, "Second",
+                               [](Scene&) { SceneObject::Create("SecondObject")->AddComponent<Marker>(); });
         SceneManager::LoadSceneNow(0);
     }
     static Ref<SceneObject> FindRoot(const char* name) {

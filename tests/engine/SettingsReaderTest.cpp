@@ -1,3 +1,4 @@
+#include "support/TestDirectory.h"
 #include "engine/SettingsReader.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using engine::SettingsReader;
 namespace {
 
 std::filesystem::path WriteSettingsFile(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "settings_reader_test";
+    auto dir = TestDirectory("settings_reader_test");
     std::filesystem::create_directories(dir);
     auto path = dir / name;
     std::ofstream(path, std::ios::binary) << text;
@@ -186,7 +187,7 @@ TEST(SettingsReaderTest, TruncatedFileIsAParseError) {
 }
 
 TEST(SettingsReaderTest, MissingFileNamesTheFile) {
-    auto path = std::filesystem::path(::testing::TempDir()) / "no_such_settings.json";
+    auto path = TestDirectory("settings_reader_test") / "no_such_settings.json";
     std::string message = ErrorOf([&] { SettingsReader::LoadFile(path); });
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
 }

@@ -1,3 +1,4 @@
+#include "support/TestDirectory.h"
 #include "levels/LevelListSettings.h"
 
 #include "engine/SettingsError.h"
@@ -15,7 +16,7 @@ namespace {
 const std::filesystem::path kAssets = std::filesystem::path(FRAGMORA_SOURCE_DIR) / "assets";
 
 std::filesystem::path WriteCatalogue(const std::string& text) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "level_list_settings_test";
+    auto dir = TestDirectory("level_list_settings_test");
     std::filesystem::create_directories(dir);
     auto path = dir / "levels.json";
     std::ofstream(path, std::ios::binary) << text;

@@ -43,7 +43,7 @@ TEST_F(ProgressKeeperTest, LevelMovesFollowTheTable) {
     };
     const Case cases[] = {
         {"complete", 3, 5, 4, 3}, {"complete", 5, 5, 1, 5}, {"complete", 7, 5, 1, 7}, {"next", 5, 5, 1, 1},
-        {"previous", 1, 5, 5, 5}, {"previous", 2, 5, 1, 1},   {"next", 7, 5, 3, 3},
+        {"previous", 1, 5, 5, 5}, {"previous", 2, 5, 1, 1}, {"next", 7, 5, 3, 3},
     };
     for (const Case& c : cases) {
         ResetEngine();

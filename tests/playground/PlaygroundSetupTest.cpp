@@ -77,14 +77,16 @@ TEST_F(PlaygroundSetupTest, WideScreensSpreadTheFragments) {
         WriteAsset("levels/level_01.txt", kTwoFragments);
         StartMainScene();
         FragmentController* column = Playground()->Fragments()[0];
-        EXPECT_NEAR(column->GetTransform().LocalPosition().x, 0.7f * -3 * c.Factor, 1e-4f) << c.Width << "x" << c.Height;
+        EXPECT_NEAR(column->GetTransform().LocalPosition().x, 0.7f * -3 * c.Factor, 1e-4f)
+            << c.Width << "x" << c.Height;
     }
 }
 
 TEST_F(PlaygroundSetupTest, TheFragmentsMiddleLandsAtTheirScreenHeight) {
     // Five columns, stacked at different heights; together they hold every tile.
-    WriteAsset("levels/level_01.txt", "5\n0|1|2|3|4\n100|101|102|103|104\n200|201|202|203|204\n"
-                                      "300|301|302|303|304\n400|401|402|403|404\n0|-8\n0|-9\n0|-10\n0|-11\n0|-12\n");
+    WriteAsset("levels/level_01.txt",
+               "5\n0|1|2|3|4\n100|101|102|103|104\n200|201|202|203|204\n"
+               "300|301|302|303|304\n400|401|402|403|404\n0|-8\n0|-9\n0|-10\n0|-11\n0|-12\n");
     StartMainScene();
     float minY = 1e9f, maxY = -1e9f;
     for (PuzzleTile* tile : Playground()->BoardTiles()) {
@@ -98,7 +100,10 @@ TEST_F(PlaygroundSetupTest, TheFragmentsMiddleLandsAtTheirScreenHeight) {
 TEST_F(PlaygroundSetupTest, GamePlacementScalesStoredPositionsAndWidensColliders) {
     WriteAsset("levels/level_01.txt", "0\n");
     StartMainScene();
-    LevelSerializationSystem::ActiveInstance()->DeserializeCurrentLevel({"1", "0|1|2|3|4|100|200|300|400|101|102|103|104|201|202|203|204|301|302|303|304|401|402|403|404", "10|-5"}, false);
+    LevelSerializationSystem::ActiveInstance()->DeserializeCurrentLevel(
+        {"1", "0|1|2|3|4|100|200|300|400|101|102|103|104|201|202|203|204|301|302|303|304|401|402|403|404",
+         "10|-5"},
+        false);
     FragmentController* fragment = Playground()->Fragments()[0];
     EXPECT_EQ(fragment->GetTransform().LocalPosition(), Vector3(7, -3.5f, 0));
     EXPECT_EQ(fragment->GetTransform().LocalScale(), Vector3(0.7f, 0.7f, 0.7f));

@@ -1,3 +1,4 @@
+#include "support/TestDirectory.h"
 #include "presentation/PresentationSettings.h"
 
 #include "engine/SettingsError.h"
@@ -13,7 +14,7 @@ using engine::Color;
 namespace {
 
 std::filesystem::path WritePresentationFile(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / "presentation_settings_test";
+    auto dir = TestDirectory("presentation_settings_test");
     std::filesystem::create_directories(dir);
     auto path = dir / name;
     std::ofstream(path, std::ios::binary) << text;

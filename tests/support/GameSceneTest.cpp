@@ -49,15 +49,17 @@ void GameSceneTest::WritePicture(const std::string& name, int width, int height)
     engine::Texture2D picture(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, {static_cast<float>(x) / static_cast<float>(width),
-                                    static_cast<float>(y) / static_cast<float>(height), 0.5f, 1});
+            picture.SetPixel(x, y,
+                             {static_cast<float>(x) / static_cast<float>(width),
+                              static_cast<float>(y) / static_cast<float>(height), 0.5f, 1});
     auto bytes = engine::JpegCodec::Encode(picture, 95);
     WriteAsset(name, std::string(bytes.begin(), bytes.end()));
 }
 
 void GameSceneTest::StartMainScene(int frames) {
     GameAssets assets = m_GameAssets;
-    engine::SceneManager::Register(MainScene::kBuildIndex, "Main", [assets](engine::Scene&) { MainScene::Build(assets); });
+    engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
+                                   [assets](engine::Scene&) { MainScene::Build(assets); });
     engine::SceneManager::LoadSceneNow(MainScene::kBuildIndex);
     Frames(frames);
 }
