@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+// Build indices of the scenes the loader walks through, and how long optional tasks are waited for.
+struct LoaderSettings {
+    int LateLoaderSceneIndex = 1;
+    int MainSceneIndex = 2;
+    float MaximumLateLoaderTime = 6;
+
+    // Throws engine::SettingsError naming the file and field of a bad value.
+    static LoaderSettings Load(const std::filesystem::path& file);
+};

@@ -1,0 +1,109 @@
+#include "shell/LoadingSceneController.h"
+
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "shell/ILoaderInitializable.h"
+
+namespace {
+
+// Frame counts 0, 1 and 2 let the loader scene show before any loading starts.
+constexpr int kFirstLoadingFrame = 3;
+
+} // namespace
+
+void LoadingSceneController::Awake() {
+    if (s_Instance) {
+        GetSceneObject().Destroy();
+        return;
+    }
+    engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
+    s_Instance = this;
+}
+
+void LoadingSceneController::Start() {
+    if (!Settings)
+        engine::Log::Error("Settings cannot be null. Please select BasicLoaderSettings.");
+}
+
+void LoadingSceneController::Update() {
+    if (engine::Time::FrameCount() < kFirstLoadingFrame || !Settings || s_Instance.Get() != this)
+        return;
+    if (m_CurrentStage == LoadingSceneStage::LoaderScene)
+        ProcessLoaderSceneUpdate();
+    else if (m_CurrentStage == LoadingSceneStage::LateLoaderScene)
+        ProcessLateLoaderSceneUpdate();
+}
+
+void LoadingSceneController::ProcessLoaderSceneUpdate() {
+    if (m_SceneToLoad)
+        return;
+    m_SceneToLoad = engine::SceneManager::LoadSceneAsync(Settings->LateLoaderSceneIndex);
+    if (!m_SceneToLoad)
+        return;
+    engine::Ref<LoadingSceneController> self(this);
+    m_SceneToLoad->OnCompleted([self](engine::AsyncOperation&) {
+        if (self)
+            self->LateLoaderSceneLoaded();
+    });
+}
+
+void LoadingSceneController::LateLoaderSceneLoaded() {
+    ChangeStageWithNotification(LoadingSceneStage::LateLoaderScene);
+    m_SceneToLoad.reset();
+    m_LateLoaderElapsedTime = 0;
+}
+
+void LoadingSceneController::ProcessLateLoaderSceneUpdate() {
+    if (!m_SceneToLoad) {
+        m_SceneToLoad = engine::SceneManager::LoadSceneAsync(Settings->MainSceneIndex);
+        if (!m_SceneToLoad)
+            return;
+        m_SceneToLoad->SetAllowSceneActivation(false);
+        engine::Ref<LoadingSceneController> self(this);
+        m_SceneToLoad->OnCompleted([self](engine::AsyncOperation&) {
+            if (self)
+                self->FinalSceneLoaded();
+        });
+        return;
+    }
+    m_LateLoaderElapsedTime += engine::Time::UnscaledDeltaTime();
+    if (m_SceneToLoad->Progress() < 0.9f || TasksHoldActivation())
+        return;
+    m_SceneToLoad->SetAllowSceneActivation(true);
+}
+
+bool LoadingSceneController::TasksHoldActivation() const {
+    for (const auto& task : m_TasksToCompleteInLateLoader)
+        if (!task->IsReady() &&
+            (task->IsRequired || m_LateLoaderElapsedTime < Settings->MaximumLateLoaderTime))
+            return true;
+    return false;
+}
+
+void LoadingSceneController::FinalSceneLoaded() {
+    ChangeStageWithNotification(LoadingSceneStage::FadingOut);
+    m_SceneToLoad.reset();
+}
+
+void LoadingSceneController::ChangeStageWithNotification(LoadingSceneStage newStage) {
+    m_CurrentStage = newStage;
+    NotifyLoaderInitializables();
+    if (newStage == LoadingSceneStage::Complete)
+        GetSceneObject().Destroy();
+}
+
+void LoadingSceneController::NotifyLoaderInitializables() {
+    for (ILoaderInitializable* listener : GetSceneObject().GetComponents<ILoaderInitializable>())
+        listener->OnLoadingStageChanged(m_CurrentStage);
+}
+
+std::shared_ptr<LoadingTask> LoadingSceneController::AddLateLoaderTask(bool isRequired) {
+    LoadingSceneController* controller = s_Instance.Get();
+    if (!controller || controller->GetSceneObject().IsDestroyPending())
+        return nullptr;
+    auto task = std::make_shared<LoadingTask>(isRequired);
+    controller->m_TasksToCompleteInLateLoader.push_back(task);
+    return task;
+}
