@@ -3,6 +3,7 @@
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/AtomicFile.h"
+#include "engine/NumberText.h"
 #include "engine/Preferences.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
@@ -34,7 +35,7 @@ nlohmann::json FragmentJson(const FragmentController& fragment) {
     return {{"tiles", tiles},
             {"position", Vec(fragment.GetTransform().Position())},
             {"localPosition", Vec(fragment.GetTransform().LocalPosition())},
-            {"scale", fragment.GetTransform().LocalScale().x},
+            {"scale", Number(fragment.GetTransform().LocalScale().x)},
             {"status", StatusName(fragment.PuzzleStatus())}};
 }
 
