@@ -12,9 +12,10 @@
 
 namespace {
 
-nlohmann::json Vec(engine::Vector3 v) {
-    return nlohmann::json::array({v.x, v.y, v.z});
-}
+// The shortest decimal that reads back to the float, so 0.7f is written 0.7, not 0.699999988.
+double Number(float value) { return std::stod(engine::NumberText::Format(value)); }
+
+nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({Number(v.x), Number(v.y), Number(v.z)}); }
 
 const char* StatusName(PuzzleStatus status) {
     switch (status) {
