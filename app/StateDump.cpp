@@ -10,12 +10,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 namespace {
 
 // The shortest decimal that reads back to the float, so 0.7f is written 0.7, not 0.699999988.
-double Number(float value) { return std::stod(engine::NumberText::Format(value)); }
+double Number(float value) {
+    std::string text = engine::NumberText::Format(value);
+    double number = value;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
 
-nlohmann::json Vec(engine::Vector3 v) { return nlohmann::json::array({Number(v.x), Number(v.y), Number(v.z)}); }
+nlohmann::json Vec(engine::Vector3 v) {
+    return nlohmann::json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
 
 const char* StatusName(PuzzleStatus status) {
     switch (status) {
