@@ -1,5 +1,79 @@
 #include "presentation/BackgroundController.h"
 
-void BackgroundController::SetBackground(const PresentationSettings&) {}
+#include "engine/AssetFiles.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RectTransform.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/PlaygroundController.h"
+#include "presentation/BackgroundMovableController.h"
+#include "presentation/PresentationSettings.h"
 
-void BackgroundController::SaveStateBeforeReload() {}
+#include <any>
+
+void BackgroundController::Awake() {
+    s_ActiveInstance = this;
+    RestoreState();
+}
+
+void BackgroundController::Update() {
+    if (PlaygroundController* playground = PlaygroundController::ActiveInstance();
+        playground && playground->LevelIsComplete())
+        GlobalMovementSpeed = 1;
+}
+
+void BackgroundController::SetBackground(const PresentationSettings& settings) {
+    if (!MainBackgroundImage)
+        return;
+    if (settings.BackgroundTexture != m_LoadedName) {
+        m_LoadedName = settings.BackgroundTexture;
+        m_LoadedSprite = m_LoadedName.empty() ? nullptr : LoadSprite(m_LoadedName);
+    }
+    MainBackgroundImage->Sprite = m_LoadedSprite;
+}
+
+std::shared_ptr<engine::Texture2D> BackgroundController::LoadSprite(const std::string& name) {
+    std::string error;
+    auto bytes = engine::AssetFiles::ReadBytes(name, &error);
+    auto sprite = std::make_shared<engine::Texture2D>(2, 2);
+    sprite->SetWrapMode(engine::TextureWrapMode::Clamp);
+    if (!bytes)
+        engine::Log::Error("Background image \"" + name + "\" cannot be read: " + error);
+    else if (!sprite->LoadImage(*bytes))
+        engine::Log::Error("Background image \"" + name + "\" cannot be decoded");
+    else
+        return sprite;
+    return nullptr;
+}
+
+std::vector<BackgroundMovableController*> BackgroundController::DriftingElements() const {
+    return GetSceneObject().GetComponentsInChildren<BackgroundMovableController>();
+}
+
+void BackgroundController::SaveStateBeforeReload() {
+    ProgressKeeper* keeper = ProgressKeeper::Instance();
+    if (!keeper)
+        return;
+    std::vector<engine::Vector2> places;
+    places.reserve(20);
+    for (BackgroundMovableController* element : DriftingElements())
+        if (auto* rect = element->GetComponent<engine::RectTransform>())
+            places.push_back(rect->AnchoredPosition);
+    keeper->SetSessionData(kSessionKey, places);
+}
+
+void BackgroundController::RestoreState() {
+    ProgressKeeper* keeper = ProgressKeeper::Instance();
+    if (!keeper)
+        return;
+    std::any saved = keeper->GetSessionData(kSessionKey);
+    const auto* places = std::any_cast<std::vector<engine::Vector2>>(&saved);
+    if (!places)
+        return;
+    // A shorter list (a scene that gained elements) leaves the extra ones where the scene put them.
+    auto elements = DriftingElements();
+    for (size_t i = 0; i < elements.size() && i < places->size(); ++i)
+        if (auto* rect = elements[i]->GetComponent<engine::RectTransform>())
+            rect->AnchoredPosition = (*places)[i];
+}

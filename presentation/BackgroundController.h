@@ -2,21 +2,48 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/ui/Image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Texture2D;
+}
 
 struct PresentationSettings;
+class BackgroundMovableController;
 
-// The drifting screen background behind the board.
+// The screen background behind the board: one image and drifting decorative elements whose places
+// carry over scene reloads through the session store.
 class BackgroundController : public engine::Behaviour<BackgroundController> {
 public:
+    // The session store's key of the elements' places.
+    static constexpr const char* kSessionKey = "BackgroundController";
+
+    float GlobalMovementSpeed = 1;
+
     static BackgroundController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     void SetBackground(const PresentationSettings& settings);
-    // Puts the decorative elements' places into the session store before a scene reload.
+    // Puts the elements' places into the session store before a scene reload.
     void SaveStateBeforeReload();
+    void SetMainBackgroundImage(engine::Image* image) { MainBackgroundImage = image; }
 
 protected:
-    void Awake() override { s_ActiveInstance = this; }
+    void Awake() override;
+    void Update() override;
+    void RestoreState();
+
+    engine::Ref<engine::Image> MainBackgroundImage;
 
 private:
+    static std::shared_ptr<engine::Texture2D> LoadSprite(const std::string& name);
+    // The active drifting elements, parents before children.
+    std::vector<BackgroundMovableController*> DriftingElements() const;
+
     static inline engine::Ref<BackgroundController> s_ActiveInstance;
+    std::string m_LoadedName;
+    std::shared_ptr<engine::Texture2D> m_LoadedSprite;
 };
