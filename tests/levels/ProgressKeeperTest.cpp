@@ -84,10 +84,10 @@ TEST_F(ProgressKeeperTest, ASecondKeeperMakesTheFirstReReadAndGoes) {
 
 TEST_F(ProgressKeeperTest, SessionDataSurvivesAReload) {
     StartOn(1, 5);
-    Keeper()->SetSessionData("BackgroundController", std::any(42));
+    Keeper()->SetSessionData("Test", std::any(42));
     Keeper()->RestartSameLevel();
     Frames(2);
-    EXPECT_EQ(std::any_cast<int>(Keeper()->GetSessionData("BackgroundController")), 42);
+    EXPECT_EQ(std::any_cast<int>(Keeper()->GetSessionData("Test")), 42);
     EXPECT_FALSE(Keeper()->GetSessionData("Nothing").has_value());
 }
 
