@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/Autoplay.h"
 #include "app/GameAssets.h"
 #include "app/MainScene.h"
 #include "app/StateDump.h"
@@ -12,9 +13,13 @@
 #include "engine/Screen.h"
 #include "engine/SettingsError.h"
 #include "engine/World.h"
+#include "engine/render/Display.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -36,6 +41,15 @@ int Game::Run(const LaunchOptions& options) {
         engine::Log::Error(error.what());
         return 1;
     }
+    std::unique_ptr<engine::Display> display;
+    try {
+        display = engine::Display::Open(options.Headless ? engine::GraphicsMode::Headless
+                                                         : engine::GraphicsMode::Window,
+                                        options.Width, options.Height);
+    } catch (const std::runtime_error& error) {
+        engine::Log::Error(std::string("Cannot start the graphics: ") + error.what());
+        return 1;
+    }
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
     engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
@@ -43,14 +57,19 @@ int Game::Run(const LaunchOptions& options) {
     int firstScene = options.Scene.value_or(MainScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
-    RunFrames(options);
-    int status = Finish(options);
+    std::optional<Autoplay> autoplay;
+    if (options.Autoplay)
+        autoplay.emplace(options.Levels);
+    RunFrames(options, *display);
+    int status = Finish(options, *display);
+    if (autoplay && autoplay->Failed())
+        status = 1;
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();
     return status;
 }
 
-void Game::RunFrames(const LaunchOptions& options) {
+void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int frames = 0; !ShouldStop(options, frames); ++frames) {
@@ -63,6 +82,10 @@ void Game::RunFrames(const LaunchOptions& options) {
             last = now;
         }
         engine::Application::Tick(delta);
+        // Presenting may discard the frame, so the last one is kept first.
+        if (!options.Screenshot.empty() && ShouldStop(options, frames + 1))
+            display.CaptureFrame();
+        display.Present();
     }
 }
 
@@ -70,8 +93,10 @@ bool Game::ShouldStop(const LaunchOptions& options, int framesRun) {
     return engine::Application::IsQuitRequested() || (options.Frames && framesRun >= *options.Frames);
 }
 
-int Game::Finish(const LaunchOptions& options) {
+int Game::Finish(const LaunchOptions& options, engine::Display& display) {
     int status = 0;
+    if (!options.Screenshot.empty() && !display.WriteScreenshot(options.Screenshot))
+        status = 1;
     if (!options.DumpState.empty() && !StateDump::Write(options.DumpState))
         status = 1;
     if (!engine::Preferences::Save())

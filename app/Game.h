@@ -2,6 +2,10 @@
 
 #include "app/LaunchOptions.h"
 
+namespace engine {
+class Display;
+}
+
 // Sets the engine up from the launch options, registers the scenes, runs the frame loop until the
 // program should stop, and writes what the options ask for on the way out.
 class Game {
@@ -11,6 +15,6 @@ public:
 
 private:
     static bool ShouldStop(const LaunchOptions& options, int framesRun);
-    static void RunFrames(const LaunchOptions& options);
-    static int Finish(const LaunchOptions& options);
+    static void RunFrames(const LaunchOptions& options, engine::Display& display);
+    static int Finish(const LaunchOptions& options, engine::Display& display);
 };

@@ -8,5 +8,6 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     assets.Levels =
         std::make_shared<const LevelListSettings>(LevelListSettings::Load(settings / "levels.json"));
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
+    assets.Audio = std::make_shared<AudioSettings>(AudioSettings::Load(settings / "audio.json", assetsDir));
     return assets;
 }

@@ -3,6 +3,7 @@
 #include "app/MainSceneSettings.h"
 #include "levels/LevelListSettings.h"
 #include "presentation/PresentationSettings.h"
+#include "shell/AudioSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@ struct GameAssets {
     std::shared_ptr<PresentationSettings> Presentation;
     std::shared_ptr<const LevelListSettings> Levels;
     MainSceneSettings MainScene;
+    std::shared_ptr<AudioSettings> Audio;
 
     // Throws engine::SettingsError for the first bad file or field; the game must not start then.
     static GameAssets Load(const std::filesystem::path& assetsDir);

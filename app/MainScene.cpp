@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/GameAssets.h"
+#include "app/MainSceneLook.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -8,6 +9,7 @@
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -15,12 +17,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/BackBoardController.h"
 #include "presentation/BackgroundController.h"
-#include "presentation/BoardLightController.h"
-#include "presentation/BottomController.h"
-#include "presentation/RawCameraController.h"
+#include "shell/AudioManager.h"
+#include "shell/OptionsController.h"
+#include "shell/UIManager.h"
 
 using engine::SceneObject;
 
@@ -42,22 +44,26 @@ T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh,
     return component;
 }
 
-SceneObject* MakeTileTemplate(const MainSceneSettings& settings) {
+SceneObject* MakeTileTemplate(const MainSceneSettings& settings, std::shared_ptr<engine::Material> material) {
     SceneObject* tile = SceneObject::CreateTemplate("PuzzleTile");
     tile->SetLayer(kFragmentLayer);
-    AddMeshComponent<GameTile>(*tile, engine::Mesh::CreateQuad(),
-                               std::make_shared<engine::Material>("Unlit/Texture", "Tile"));
+    AddMeshComponent<GameTile>(*tile, engine::Mesh::CreateQuad(), std::move(material));
     tile->AddComponent<PuzzleTile>();
     tile->AddComponent<engine::BoxCollider>()->Size = settings.TileColliderSize;
     return tile;
 }
 
-SceneObject* MakeInternalQuadTemplate() {
+// The centre's mesh is a tenth of a cell, so that its vertices are in cells as the shader reads them.
+SceneObject* MakeInternalQuadTemplate(std::shared_ptr<engine::Material> material) {
+    constexpr float kCenterSize = 0.1f;
     SceneObject* quad = SceneObject::CreateTemplate("InternalQuad");
     quad->SetLayer(kFragmentLayer);
-    quad->GetTransform().SetLocalScale({0.1f, 0.1f, 1});
-    AddMeshComponent<InternalQuad>(*quad, engine::Mesh::CreateQuad(),
-                                   std::make_shared<engine::Material>("Unlit/Texture", "TileCenter"));
+    auto mesh = engine::Mesh::CreateQuad();
+    std::vector<engine::Vector3> vertices = mesh->Vertices();
+    for (engine::Vector3& v : vertices)
+        v = v * kCenterSize;
+    mesh->SetVertices(std::move(vertices));
+    AddMeshComponent<InternalQuad>(*quad, std::move(mesh), std::move(material));
     return quad;
 }
 
@@ -73,6 +79,7 @@ engine::Camera* MakeCamera(const MainSceneSettings& settings) {
     object->GetTransform().SetPosition(settings.CameraPosition);
     auto* camera = object->AddComponent<engine::Camera>();
     camera->OrthographicSize = settings.CameraOrthographicSize;
+    camera->CullingMask = ~(1u << MainSceneLook::kStagingLayer);
     return camera;
 }
 
@@ -81,8 +88,11 @@ T* MakeController(const char* name) {
     return SceneObject::Create(name)->AddComponent<T>();
 }
 
-engine::MeshRenderer* MakeFinalImage() {
-    SceneObject* object = SceneObject::Create("FinalImage");
+// The whole picture over the board, zooming with the playground; hidden until the level is complete.
+engine::MeshRenderer* MakeFinalImage(engine::Transform& playground, const MainSceneSettings& settings) {
+    SceneObject* object = SceneObject::Create("FinalImage", &playground);
+    object->GetTransform().SetLocalScale(
+        {static_cast<float>(settings.BoardSizeX), static_cast<float>(settings.BoardSizeY), 1});
     object->AddComponent<engine::MeshFilter>()->SharedMesh = engine::Mesh::CreateQuad();
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
     renderer->SetSharedMaterial(std::make_shared<engine::Material>("Unlit/Texture", "FinalImage"));
@@ -90,10 +100,29 @@ engine::MeshRenderer* MakeFinalImage() {
     return renderer;
 }
 
+// Music on the first source, effects on the pool after it; the dragging source sits on a child so
+// that it stays out of the pool.
+void MakeAudioManager(const std::shared_ptr<AudioSettings>& settings) {
+    constexpr int kPoolSize = 6;
+    constexpr float kMusicVolume = 0.6f;
+    SceneObject* object = SceneObject::Create("AudioManager");
+    auto* music = object->AddComponent<engine::AudioSource>();
+    music->SetLoop(true);
+    music->SetVolume(kMusicVolume);
+    for (int i = 0; i < kPoolSize; ++i)
+        object->AddComponent<engine::AudioSource>();
+    SceneObject* dragging = SceneObject::Create("DraggingSound", &object->GetTransform());
+    auto* manager = object->AddComponent<AudioManager>();
+    if (settings)
+        manager->Settings = settings;
+    manager->SetDraggingSource(dragging->AddComponent<engine::AudioSource>());
+}
+
 } // namespace
 
 void MainScene::Build(const GameAssets& assets) {
     const MainSceneSettings& settings = assets.MainScene;
+    const MainSceneLook look(settings);
     SceneObject::Create("ProgressKeeper")->AddComponent<ProgressKeeper>(assets.Levels);
     engine::Camera* camera = MakeCamera(settings);
 
@@ -109,18 +138,17 @@ void MainScene::Build(const GameAssets& assets) {
     playground->PresentationSettings = assets.Presentation;
     playground->MainCamera = camera;
     playground->PuzzleRoot = puzzleRoot;
-    playground->PuzzleTileTemplate = MakeTileTemplate(settings);
+    playground->PuzzleTileTemplate = MakeTileTemplate(settings, look.MaskingTileMat);
     playground->FragmentTemplate = MakeFragmentTemplate();
-    playground->InternalQuadTemplate = MakeInternalQuadTemplate();
-    playground->FinalImage = MakeFinalImage();
-    playground->FinalTileMat = std::make_shared<engine::Material>("Unlit/Texture", "FinalTile");
-    playground->FinalCenterTileMat = std::make_shared<engine::Material>("Unlit/Texture", "FinalCenterTile");
-    playground->BevelCamera = MakeController<RawCameraController>("BevelCamera");
+    playground->InternalQuadTemplate = MakeInternalQuadTemplate(look.MaskingCenterTileMat);
+    playground->FinalImage = MakeFinalImage(playgroundObject->GetTransform(), settings);
 
     MakeController<LevelSerializationSystem>("LevelSerializationSystem");
-    MakeController<BackBoardController>("BackBoard");
-    MakeController<BoardLightController>("BoardLight");
-    MakeController<BottomController>("Bottom");
+    look.Build(*playground);
     MakeController<BackgroundController>("Background");
     MakeController<PackingEngine>("PackingEngine");
+    MakeController<InputManager>("InputManager");
+    MakeController<UIManager>("UIManager");
+    MakeAudioManager(assets.Audio);
+    MakeController<OptionsController>("OptionsController");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Color.h"
 #include "engine/Vector3.h"
 
 #include <filesystem>
@@ -16,6 +17,24 @@ struct MainSceneSettings {
     engine::Vector3 CameraPosition{0, -1.4f, -10};
     // The tile's box collider, in cells; thin along z so the ray hits its front face.
     engine::Vector3 TileColliderSize{1, 1, 0.1f};
+
+    // The board's look ("Look"): depths are local z under the playground, sizes in cells.
+    float LightsZ = 0.01f;
+    float BackBoardZ = 0.02f;
+    float PlateZ = 0.03f;
+    float CornerZ = -0.02f;
+    float LightSize = 1.7f;
+    float CornerSize = 1.2f;
+    engine::Color OutlineColor{0.06f, 0.07f, 0.09f, 0.9f};
+    // The baked bevel: its width in cells and how much it brightens or darkens.
+    float BevelWidth = 0.09f;
+    float BevelStrength = 0.4f;
+    engine::Color PlateColor{0.55f, 0.58f, 0.65f, 1};
+    float PlateSaturation = 0.3f;
+    engine::Color CornerColor{0.96f, 0.94f, 0.88f, 1};
+    // Square render textures of the bevel pass, in pixels.
+    int MaskTextureSize = 512;
+    int BakeTextureSize = 1024;
 
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);

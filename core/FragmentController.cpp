@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/BackBoardController.h"
+#include "presentation/BackQuad.h"
 #include "presentation/PresentationSettings.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void FragmentController::AlignPositionToCurrentBackQuads() {
     for (PuzzleTile* tile : GetAllTiles()) {
         int x = 0, y = 0;
         tile->GetCurrentPosition(x, y);
-        if (engine::SceneObject* quad = backBoard->GetBackQuadForPosition(x, y))
+        if (BackQuad* quad = backBoard->GetBackQuadForPosition(PuzzleTile::GetPositionHash(x, y)))
             box.Add(quad->GetTransform().Position());
     }
     float z = GetTransform().Position().z;

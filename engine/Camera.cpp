@@ -2,6 +2,7 @@
 
 #include "engine/Screen.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
 
@@ -47,6 +48,22 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 viewport = WorldToViewportPoint(world);
     return {viewport.x * static_cast<float>(PixelWidth()), viewport.y * static_cast<float>(PixelHeight()),
             viewport.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return {ScreenToWorldPoint({screen.x, screen.y, NearClipPlane}), {0, 0, 1}};
+}
+
+Matrix4 Camera::ViewProjectionMatrix() const {
+    const float halfHeight = OrthographicSize;
+    const float halfWidth = OrthographicSize * Aspect();
+    // Ortho looks along -z; the flip turns our +z view into it.
+    return Matrix4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, NearClipPlane, FarClipPlane) *
+           Matrix4::Scale({1, 1, -1}) * Matrix4::Translate(-GetTransform().Position());
+}
+
+void Camera::Render() {
+    SceneRenderer::Render(*this);
 }
 
 void Camera::OnEnable() {

@@ -2,6 +2,8 @@
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/Matrix4.h"
+#include "engine/Ray.h"
 #include "engine/Vector3.h"
 
 #include <cstdint>
@@ -34,6 +36,15 @@ public:
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
+
+    // World to clip space: the orthographic view of OrthographicSize and Aspect between the clip
+    // planes, looking along +z from the object's position.
+    Matrix4 ViewProjectionMatrix() const;
+    // Renders this camera now, with its callbacks, whether it is enabled or not (without a graphics
+    // context nothing happens). Enabled cameras also render by themselves every frame.
+    void Render();
+    // The ray along the view direction from the near plane through a screen point.
+    Ray ScreenPointToRay(Vector3 screen) const;
 
     // The enabled cameras, in the order they became enabled.
     static const std::vector<Camera*>& AllCameras() { return s_AllCameras; }

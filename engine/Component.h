@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class RenderTexture;
 class Routine;
 class SceneObject;
 class Transform;
@@ -16,6 +17,9 @@ class Transform;
 // OnDisable as it becomes live or stops being live, Start before its first Update, Update and
 // LateUpdate once a frame while live, OnDestroy at the end of the frame in which it was destroyed.
 // Live means: enabled and its object active in the hierarchy. engine/README.md has the frame order.
+// A component on a camera's object also hears that camera: OnPreCull before it collects what to draw,
+// OnPostRender once the scene is drawn, and OnRenderImage with the finished image (a component that
+// overrides OnRenderImage overrides HasRenderImage to return true).
 class Component : public Object {
 public:
     Component() = default;
@@ -52,9 +56,17 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    virtual void OnPreCull() {}
+    virtual void OnPostRender() {}
+    // Must put the image into destination (null: the camera's own target or the screen), for
+    // instance with GraphicsDevice::Blit; a destination nobody draws into keeps the clear colour.
+    virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture* /*destination*/) {}
+    virtual bool HasRenderImage() const { return false; }
+
 private:
     friend class SceneObject;
     friend class World;
+    friend class SceneRenderer;
     SceneObject* m_Owner = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;

@@ -56,16 +56,50 @@ public:
     std::vector<PuzzleTile*> BoardTiles() const;
     PuzzleTile* TileAt(int hash) const;
 
+    // The fragment the player holds, or null.
+    FragmentController* ActiveFragment() const;
+    // The render priority list, back to front.
+    std::vector<FragmentController*> FragmentRenderPriority() const;
+    bool IsOnBoard(const FragmentController* fragment) const;
+    float EndLevelAnimTime() const { return m_EndLevelAnimTime; }
+
     void RegeneratePlayground();
-    std::vector<FragmentController*> RegenerateAllFragmentsFromDescription(const std::vector<GeneratorFragment>& genFrags);
+    std::vector<FragmentController*>
+    RegenerateAllFragmentsFromDescription(const std::vector<GeneratorFragment>& genFrags);
     void MorphIntoFinalTiles();
     FragmentController* CreateFragmentWithInitialTile(PuzzleTile* clickedTile);
+
+    // Pointer events from the input layer.
+    void OnTileClicked(PuzzleTile* clickedTile);
+    void OnMouseMove();
+    void OnMouseUp();
+    void OnZoomStart();
+    void OnZoom(float factor);
+
+    static float EaseInOutCubic(float x);
+    static float EaseInOutSine(float x);
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
+
+    bool AllPuzzlesAreInsideBoard(const FragmentController& fragment) const;
+    bool AnyPuzzleInsideBoard(const FragmentController& fragment) const;
+    bool CanPutDownFragmentNow(const FragmentController& fragment) const;
 
 private:
+    void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
+    void PutFragmentOnBoardNow(bool isReverting);
+    void PutFragmentOutsideBoardNow(bool isReverting);
+    void RevertPuzzlePositionAfterDragging();
+    bool BoardIsComplete() const;
+    void CompleteLevel();
+    void RunEndLevelAnimationStep();
+    void FadeOutlines(float f);
+    void ZoomTowardsScreenWidth(float e);
+    engine::Vector3 PointerWorldPosition() const;
+    void RecomputeBoardRectangle(float scale);
     void LoadTextureForCurrentLevel();
     void LoadFragmentsForCurrentLevel();
     void CenterFragmentsAroundTiles();

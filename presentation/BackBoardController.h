@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/OrderedMap.h"
 #include "engine/Ref.h"
 
 #include <vector>
@@ -8,22 +9,31 @@
 namespace engine {
 class SceneObject;
 }
+class BackQuad;
 class FragmentController;
 
 // The board's cell quads under the fragments, shaded where fragments cover them.
 class BackBoardController : public engine::Behaviour<BackBoardController> {
 public:
+    // Cloned once per board cell; carries a GameTile, a renderer and a BackQuad.
+    engine::Ref<engine::SceneObject> BackQuadTemplate;
+    // Parent of all back quads.
+    engine::Ref<engine::SceneObject> BackBoardRoot;
+
     static BackBoardController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
-    void RegenerateBackBoard(int sizeX, int sizeY);
-    // The quad of a board cell, or null.
-    engine::SceneObject* GetBackQuadForPosition(int posX, int posY) const;
+    // The quad of the cell with that position hash, or null.
+    BackQuad* GetBackQuadForPosition(int hashedPos) const;
+    // One quad per cell of a board of sizeX × sizeY cells, centred on the root.
+    void RegenerateBackBoard(int boardSizeX, int boardSizeY);
     // Marks the cells under fragments not lying beside the board; true when a cell is newly covered.
     bool UpdateShadowForFragments(const std::vector<FragmentController*>& fragments);
+    int QuadCount() const { return m_PositionToBackQuad.Count(); }
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
 
 private:
     static inline engine::Ref<BackBoardController> s_ActiveInstance;
+    engine::OrderedMap<int, engine::Ref<BackQuad>> m_PositionToBackQuad;
 };

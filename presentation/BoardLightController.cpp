@@ -1,7 +1,38 @@
 #include "presentation/BoardLightController.h"
 
-void BoardLightController::RegenerateLights() {}
+#include "core/PuzzleTile.h"
+#include "engine/SceneObject.h"
+#include "presentation/BoardShadingRoot.h"
+#include "presentation/LightQuad.h"
 
-bool BoardLightController::UpdateShadowForFragments(const std::vector<FragmentController*>&) {
-    return false;
+namespace {
+
+// The grid covers a 5-cell board with 3 columns on each side and 7 rows below and above.
+constexpr int kFirstColumn = -3, kLastColumn = 7;
+constexpr int kFirstRow = -7, kLastRow = 11;
+constexpr float kHalfBoard = 2.5f;
+
+} // namespace
+
+LightQuad* BoardLightController::GetLightQuadForPosition(int hashedPos) const {
+    const engine::Ref<LightQuad>* found = m_PositionToBackQuad.Find(hashedPos);
+    return found ? found->Get() : nullptr;
+}
+
+void BoardLightController::RegenerateLights() {
+    m_PositionToBackQuad.Clear();
+    if (!BackBoardRoot || !BackQuadTemplate)
+        return;
+    BoardShadingRoot::Clear(*BackBoardRoot);
+    for (int y = kFirstRow; y <= kLastRow; ++y)
+        for (int x = kFirstColumn; x <= kLastColumn; ++x) {
+            engine::SceneObject* light =
+                BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot, static_cast<float>(x) - kHalfBoard + 0.5f,
+                                        static_cast<float>(y) - kHalfBoard + 0.5f);
+            m_PositionToBackQuad.Set(PuzzleTile::GetPositionHash(x, y), light->GetComponent<LightQuad>());
+        }
+}
+
+bool BoardLightController::UpdateShadowForFragments(const std::vector<FragmentController*>& fragments) {
+    return ShadedQuad::MarkFragments(m_PositionToBackQuad, fragments);
 }

@@ -1,5 +1,32 @@
 #include "presentation/BottomController.h"
 
-void BottomController::RegenerateBottom(int, int) {}
+#include "engine/SceneObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "playground/PlaygroundController.h"
 
-void BottomController::UpdateCurrentPicture() {}
+void BottomController::RegenerateBottom(int boardSizeX, int boardSizeY) {
+    const float n = static_cast<float>(boardSizeX), m = static_cast<float>(boardSizeY);
+    if (BottomQuad)
+        BottomQuad->GetTransform().SetLocalScale({n + ScaleDelta.x, m + ScaleDelta.y, 1 + ScaleDelta.z});
+    if (!CornerQuads.empty() && CornerQuads.front()) {
+        const float z = CornerQuads.front()->GetTransform().LocalPosition().z;
+        const engine::Vector3 corners[] = {{-n / 2, m / 2, z}, {n / 2, m / 2, z}, {n / 2, -m / 2, z}, {-n / 2, -m / 2, z}};
+        for (size_t i = 0; i < CornerQuads.size() && i < std::size(corners); ++i)
+            if (CornerQuads[i])
+                CornerQuads[i]->GetTransform().SetLocalPosition(corners[i]);
+    }
+    SetCornerQuadsVisible(false);
+}
+
+void BottomController::SetCornerQuadsVisible(bool shouldBeVisible) {
+    for (const auto& corner : CornerQuads)
+        if (corner)
+            corner->GetSceneObject().SetActive(shouldBeVisible);
+}
+
+void BottomController::UpdateCurrentPicture() {
+    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    if (BottomMaterial && playground)
+        BottomMaterial->SetMainTexture(playground->CurrentPicture);
+}

@@ -2,7 +2,11 @@
 
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 namespace engine {
+
+std::vector<BoxCollider*> BoxCollider::s_AllEnabled;
 
 Vector3 BoxCollider::WorldMin() const {
     const Transform& t = GetTransform();
@@ -12,6 +16,14 @@ Vector3 BoxCollider::WorldMin() const {
 Vector3 BoxCollider::WorldMax() const {
     const Transform& t = GetTransform();
     return Vector3::Max(t.TransformPoint(Center - Size * 0.5f), t.TransformPoint(Center + Size * 0.5f));
+}
+
+void BoxCollider::OnEnable() {
+    s_AllEnabled.push_back(this);
+}
+
+void BoxCollider::OnDisable() {
+    std::erase(s_AllEnabled, this);
 }
 
 } // namespace engine

@@ -2,7 +2,29 @@
 
 #include "engine/render/Material.h"
 
+#include <algorithm>
+
 namespace engine {
+
+std::vector<MeshRenderer*> MeshRenderer::s_Live;
+std::uint64_t MeshRenderer::s_Created = 0;
+
+namespace {
+
+bool EarlierThan(const MeshRenderer* a, const MeshRenderer* b) {
+    return a->CreationOrder() < b->CreationOrder();
+}
+
+} // namespace
+
+MeshRenderer::MeshRenderer() : m_CreationOrder(s_Created++) {}
+
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Behaviour(other), m_SharedMaterial(other.m_SharedMaterial), m_CreationOrder(s_Created++) {}
+
+MeshRenderer::~MeshRenderer() {
+    Unlist();
+}
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     m_SharedMaterial = std::move(material);
@@ -18,6 +40,20 @@ Material& MeshRenderer::GetMaterial() {
         m_OwnsMaterial = true;
     }
     return *m_SharedMaterial;
+}
+
+void MeshRenderer::OnEnable() {
+    s_Live.insert(std::upper_bound(s_Live.begin(), s_Live.end(), this, EarlierThan), this);
+}
+
+void MeshRenderer::OnDisable() {
+    Unlist();
+}
+
+void MeshRenderer::Unlist() {
+    auto found = std::lower_bound(s_Live.begin(), s_Live.end(), this, EarlierThan);
+    if (found != s_Live.end() && *found == this)
+        s_Live.erase(found);
 }
 
 } // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/Component.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -13,9 +15,10 @@ class Material;
 // is, and a later GetMaterial copies that one in turn.
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
-    MeshRenderer() = default;
+    MeshRenderer();
     // A clone draws with the same material and makes its own copy when it first changes it.
-    MeshRenderer(const MeshRenderer& other) : Behaviour(other), m_SharedMaterial(other.m_SharedMaterial) {}
+    MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
 
     const std::shared_ptr<Material>& SharedMaterial() const { return m_SharedMaterial; }
     void SetSharedMaterial(std::shared_ptr<Material> material);
@@ -23,9 +26,24 @@ public:
     Material& GetMaterial();
     bool HasOwnMaterial() const { return m_OwnsMaterial; }
 
+    // Counts up as renderers are made (clones included): ties in drawing order go by it.
+    std::uint64_t CreationOrder() const { return m_CreationOrder; }
+    // The live renderers, in creation order.
+    static const std::vector<MeshRenderer*>& LiveRenderers() { return s_Live; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    void Unlist();
+
     std::shared_ptr<Material> m_SharedMaterial;
     bool m_OwnsMaterial = false;
+    std::uint64_t m_CreationOrder;
+
+    static std::vector<MeshRenderer*> s_Live;
+    static std::uint64_t s_Created;
 };
 
 } // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/input/InputEvent.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
+
+#include <optional>
+
+namespace engine {
+
+// Touches, keys and the wheel as the frame sees them. Events arrive through Post at any time before
+// the frame reads them; the first read in a frame turns what arrived since the previous frame into
+// this frame's touches and phases. A touch that went down and up between two frames is reported as
+// begun in one frame and ended in the next. Main thread only.
+class Input {
+public:
+    static void Post(const InputEvent& event);
+
+    // The touches of this frame in the order they went down; the left mouse button counts as one.
+    static int TouchCount();
+    static Touch GetTouch(int index);
+    // The key went down since the previous frame.
+    static bool GetKeyDown(KeyCode key);
+    // Wheel notches since the previous frame; positive away from the user.
+    static float ScrollDelta();
+
+    // Phones and tablets; desktop builds are not.
+    static bool IsMobilePlatform();
+    // Makes IsMobilePlatform answer as given (none: the platform's own answer); tests.
+    static void SimulateMobilePlatform(std::optional<bool> mobile);
+
+    // Forgets every pointer, key and pending event; tests.
+    static void Reset();
+
+private:
+    static void Latch();
+};
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/input/SdlInput.h"
+
+#include "engine/Screen.h"
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+// SDL's finger coordinates run 0 … 1 from the top left.
+Vector2 FingerPixels(const SDL_TouchFingerEvent& finger) {
+    return {finger.x * static_cast<float>(Screen::Width()),
+            (1 - finger.y) * static_cast<float>(Screen::Height())};
+}
+
+// Mouse coordinates are window points from the top left; the screen may have more pixels (HiDPI).
+Vector2 MousePixels(Uint32 windowId, int x, int y) {
+    float sx = 1, sy = 1;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) {
+            sx = static_cast<float>(Screen::Width()) / static_cast<float>(w);
+            sy = static_cast<float>(Screen::Height()) / static_cast<float>(h);
+        }
+    }
+    return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
+}
+
+KeyCode ToKeyCode(SDL_Keycode sym) {
+    bool letter = sym >= SDLK_a && sym <= SDLK_z;
+    bool digit = sym >= SDLK_0 && sym <= SDLK_9;
+    bool named = sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_RETURN || sym == SDLK_ESCAPE ||
+                 sym == SDLK_SPACE || sym == SDLK_DELETE;
+    return letter || digit || named ? static_cast<KeyCode>(sym) : KeyCode::None;
+}
+
+void HandleFinger(const SDL_TouchFingerEvent& finger, Uint32 type) {
+    if (finger.touchId == SDL_MOUSE_TOUCHID)
+        return;
+    int64_t id = static_cast<int64_t>(finger.fingerId);
+    if (type == SDL_FINGERDOWN)
+        Input::Post(InputEvent::Down(id, FingerPixels(finger)));
+    else if (type == SDL_FINGERMOTION)
+        Input::Post(InputEvent::Move(id, FingerPixels(finger)));
+    else
+        Input::Post(InputEvent::Up(id, FingerPixels(finger)));
+}
+
+void HandleButton(const SDL_MouseButtonEvent& button) {
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
+        return;
+    Vector2 at = MousePixels(button.windowID, button.x, button.y);
+    if (button.state == SDL_PRESSED)
+        Input::Post(InputEvent::Down(InputEvent::kMousePointer, at));
+    else
+        Input::Post(InputEvent::Up(InputEvent::kMousePointer, at));
+}
+
+void HandleMotion(const SDL_MouseMotionEvent& motion) {
+    if (motion.which == SDL_TOUCH_MOUSEID || !(motion.state & SDL_BUTTON_LMASK))
+        return;
+    Input::Post(
+        InputEvent::Move(InputEvent::kMousePointer, MousePixels(motion.windowID, motion.x, motion.y)));
+}
+
+void HandleWheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID)
+        return;
+    float notches = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+    if (notches != 0)
+        Input::Post(InputEvent::Wheel(notches));
+}
+
+} // namespace
+
+void SdlInput::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        HandleFinger(event.tfinger, event.type);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleButton(event.button);
+        break;
+    case SDL_MOUSEMOTION:
+        HandleMotion(event.motion);
+        break;
+    case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat)
+            if (KeyCode key = ToKeyCode(event.key.keysym.sym); key != KeyCode::None)
+                Input::Post(InputEvent::KeyPress(key));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace engine

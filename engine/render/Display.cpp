@@ -1,0 +1,72 @@
+#include "engine/render/Display.h"
+
+#include "engine/Application.h"
+#include "engine/Screen.h"
+#include "engine/WindowEvents.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height) {
+    std::unique_ptr<Display> display(new Display(GraphicsContext::Create(mode, width, height)));
+    display->FollowDrawableSize();
+    display->m_RenderHook = SceneRenderer::AddRenderHook();
+    if (mode == GraphicsMode::Window) {
+        display->m_PumpHook =
+            Application::AddHook(Application::Phase::BeforeUpdate, [] { WindowEvents::Pump(); });
+        display->m_WindowListener = WindowEvents::AddListener([raw = display.get()](const SDL_Event& event) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                Application::Quit();
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                raw->FollowDrawableSize();
+        });
+    }
+    return display;
+}
+
+Display::Display(std::unique_ptr<GraphicsContext> context) : m_Context(std::move(context)) {}
+
+Display::~Display() {
+    Application::RemoveHook(m_RenderHook);
+    Application::RemoveHook(m_PumpHook);
+    WindowEvents::RemoveListener(m_WindowListener);
+    m_Captured.reset();
+}
+
+void Display::FollowDrawableSize() {
+    const int width = m_Context->DrawableWidth(), height = m_Context->DrawableHeight();
+    if (width > 0 && height > 0)
+        Screen::SetSize(width, height);
+}
+
+void Display::CaptureFrame() {
+    GraphicsDevice& device = m_Context->Device();
+    RenderTexture* previous = device.RenderTarget();
+    device.SetRenderTarget(nullptr);
+    m_Captured = device.ReadPixels(0, 0, device.ScreenWidth(), device.ScreenHeight());
+    device.SetRenderTarget(previous);
+}
+
+void Display::Present() {
+    m_Context->SwapBuffers();
+}
+
+bool Display::WriteScreenshot(const std::string& path) {
+    if (!m_Captured)
+        CaptureFrame();
+    // The screen shows no transparency; keep the file as it looked.
+    std::vector<std::uint8_t> pixels = m_Captured->Pixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    Texture2D opaque(0, 0);
+    opaque.SetPixels(m_Captured->Width(), m_Captured->Height(), std::move(pixels));
+    return PngWriter::Write(path, opaque, true);
+}
+
+} // namespace engine

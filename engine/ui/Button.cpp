@@ -1,0 +1,41 @@
+#include "engine/ui/Button.h"
+
+#include "engine/SceneObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+Graphic* Button::Tinted() const {
+    if (Graphic* target = TargetGraphic.Get())
+        return target;
+    return GetComponent<Graphic>();
+}
+
+void Button::Click() {
+    if (!IsInteractive())
+        return;
+    // By index: a listener may add listeners, or clear them all.
+    for (std::size_t i = 0; i < m_OnClick.size(); ++i) {
+        auto listener = m_OnClick[i];
+        listener();
+    }
+}
+
+void Button::OnPointerDown() {
+    if (Graphic* graphic = Tinted())
+        graphic->SetStateTint(PressedTint);
+}
+
+void Button::OnPointerUp(bool inside) {
+    if (Graphic* graphic = Tinted())
+        graphic->SetStateTint(Color::White());
+    if (inside)
+        Click();
+}
+
+void Button::OnDisable() {
+    if (Graphic* graphic = Tinted())
+        graphic->SetStateTint(Color::White());
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Matrix4.h"
+#include "engine/Vector2.h"
+#include "engine/ui/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Shader;
+class Texture;
+
+// The quads of a frame's canvases, drawn with one call per run of quads that share a texture.
+// Buffers keep their capacity from frame to frame, so a steady UI allocates nothing.
+class CanvasBatch {
+public:
+    CanvasBatch();
+    ~CanvasBatch();
+    CanvasBatch(const CanvasBatch&) = delete;
+    CanvasBatch& operator=(const CanvasBatch&) = delete;
+
+    void Clear();
+    // Maps the areas of the quads added next to target pixels: pixel = area point * scale + offset.
+    void SetTransform(Vector2 scale, Vector2 offset) {
+        m_Scale = scale;
+        m_Offset = offset;
+    }
+    // A quad over area (canvas space) showing the uv rectangle of texture, tinted by color, alpha
+    // blended. Quads without a texture are dropped.
+    void AddQuad(const Texture* texture, Rect area, Rect uv, Color color);
+    int QuadCount() const { return static_cast<int>(m_Vertices.size() / 4); }
+    // Draws the quads into the current viewport, target pixels mapped to it by projection; returns the
+    // number of draw calls made. Needs the graphics context to be current.
+    int Draw(const Matrix4& projection);
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    struct Segment {
+        const Texture* texture;
+        int firstQuad;
+        int quadCount;
+    };
+
+    bool PrepareGpu();
+    void EnsureIndices(int quads);
+    void ReleaseGpu();
+
+    Vector2 m_Scale{1, 1};
+    Vector2 m_Offset;
+    std::vector<Vertex> m_Vertices;
+    std::vector<Segment> m_Segments;
+    std::unique_ptr<Shader> m_Shader;
+    unsigned m_Vao = 0;
+    unsigned m_VertexBuffer = 0;
+    unsigned m_IndexBuffer = 0;
+    int m_IndexedQuads = 0;
+    std::uint64_t m_Generation = 0;
+};
+
+} // namespace engine

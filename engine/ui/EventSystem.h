@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Vector2.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Graphic;
+class InputField;
+class Selectable;
+
+// Hands the first touch to the UI controls and typed text to the focused input field, once a
+// frame (the earliest live canvas calls ProcessFrame in its Update). The UI takes nothing away from
+// other readers of the touches: game input sees every touch too, so controls are placed where they
+// do not cover what the game's touches act on.
+class EventSystem {
+public:
+    static void ProcessFrame();
+
+    // The topmost graphic that takes presses at a point in screen pixels (origin at the lower left),
+    // overlays first; null when there is none.
+    static Graphic* GraphicAt(Vector2 screen);
+    // The interactive control that graphic belongs to; null when it belongs to none, or to one that
+    // is not interactive.
+    static Selectable* ControlAt(Vector2 screen);
+
+    // The control the current touch went down on, until it ends.
+    static Selectable* Pressed();
+    static InputField* Focused();
+    // Gives an input field the focus (null: none), ending the editing of the one that had it.
+    static void SetFocus(InputField* field);
+
+    // Forgets the pressed control and the focus; tests.
+    static void Reset();
+
+private:
+    static void PointerDown(std::int64_t finger, Vector2 screen);
+    static void PointerUp(Vector2 screen);
+    static void PointerCancel();
+    static void FeedFocusedField();
+};
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#include "playground/InputManager.h"
+
+#include "core/PuzzleTile.h"
+#include "engine/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "playground/PlaygroundController.h"
+
+#include <cmath>
+
+using engine::Input;
+using engine::TouchPhase;
+using engine::Vector3;
+
+namespace {
+
+// Colliders of the fragments' tiles (layer 9) and of packed copies (layer 8).
+constexpr uint32_t kTileLayerMask = (1u << 8) | (1u << 9);
+constexpr float kRayLength = 1000;
+// One wheel notch zooms by a tenth.
+constexpr float kWheelZoomPerNotch = 1.1f;
+
+} // namespace
+
+void InputManager::StartBlockingInput(const std::string& reason) {
+    m_InputBlockReasons.Set(reason, true);
+}
+
+void InputManager::StopBlockingInput(const std::string& reason) {
+    m_InputBlockReasons.Remove(reason);
+}
+
+Vector3 InputManager::GetWorldMousePos() const {
+    PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    if (!playground || !playground->MainCamera)
+        return {};
+    return playground->MainCamera->ScreenToWorldPoint(
+        {m_CurrentMousePosition.x, m_CurrentMousePosition.y, 0});
+}
+
+void InputManager::Update() {
+    PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    if (!playground || playground->LevelIsComplete() || IsInputBlocked())
+        return;
+    if (Input::TouchCount() > 0) {
+        engine::Touch touch = Input::GetTouch(0);
+        m_CurrentMousePosition = {touch.Position.x, touch.Position.y, 0};
+        if (touch.Phase == TouchPhase::Began)
+            ProcessMouseClick();
+        if (touch.Phase == TouchPhase::Ended)
+            ProcessMouseUp();
+    }
+    ProcessWheelZoom();
+    ProcessPinchZoom();
+    ProcessMouseMove();
+}
+
+void InputManager::ProcessMouseClick() {
+    m_FirstTouchOnTile = false;
+    PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    if (!playground->MainCamera)
+        return;
+    engine::Ray ray = playground->MainCamera->ScreenPointToRay(m_CurrentMousePosition);
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray, hit, kRayLength, kTileLayerMask))
+        return;
+    if (PuzzleTile* tile = hit.Collider->GetComponent<PuzzleTile>()) {
+        m_FirstTouchOnTile = true;
+        playground->OnTileClicked(tile);
+    }
+}
+
+void InputManager::ProcessMouseUp() {
+    PlaygroundController::ActiveInstance()->OnMouseUp();
+}
+
+void InputManager::ProcessMouseMove() {
+    PlaygroundController::ActiveInstance()->OnMouseMove();
+}
+
+void InputManager::ProcessZoomStart() {
+    PlaygroundController::ActiveInstance()->OnZoomStart();
+}
+
+void InputManager::ProcessZoom(float factor) {
+    PlaygroundController::ActiveInstance()->OnZoom(factor);
+}
+
+// The zoom adds its factor to the scale at its start, so each notch is turned into the step that
+// multiplies the current scale.
+void InputManager::ProcessWheelZoom() {
+    float notches = Input::ScrollDelta();
+    if (notches == 0)
+        return;
+    float scale = PlaygroundController::ActiveInstance()->GetTransform().LocalScale().x;
+    ProcessZoomStart();
+    ProcessZoom(scale * std::pow(kWheelZoomPerNotch, notches) - scale);
+}
+
+// Two fingers apart from a held fragment scale the playground by the change of their distance.
+void InputManager::ProcessPinchZoom() {
+    bool pinch = Input::TouchCount() >= 2 && !m_FirstTouchOnTile;
+    if (!pinch) {
+        m_Pinching = false;
+        return;
+    }
+    engine::Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
+    float distance = (a.Position - b.Position).Length();
+    if (!m_Pinching) {
+        m_Pinching = true;
+        m_PinchStartDistance = distance;
+        m_PinchStartScale = PlaygroundController::ActiveInstance()->GetTransform().LocalScale().x;
+        ProcessZoomStart();
+        return;
+    }
+    if (m_PinchStartDistance > 0)
+        ProcessZoom(m_PinchStartScale * (distance / m_PinchStartDistance - 1));
+}

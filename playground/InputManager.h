@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/OrderedMap.h"
+#include "engine/Ref.h"
+#include "engine/Vector3.h"
+
+#include <string>
+
+// Turns the first touch into the playground's pointer events: a click on a tile, a release, and a
+// move once a frame. Panels block all input by naming a reason while they are open. The wheel and a
+// two-finger pinch zoom the playground.
+class InputManager : public engine::Behaviour<InputManager> {
+public:
+    static InputManager* ActiveInstance() { return s_ActiveInstance.Get(); }
+
+    void StartBlockingInput(const std::string& reason);
+    void StopBlockingInput(const std::string& reason);
+    bool IsInputBlocked() const { return !m_InputBlockReasons.Empty(); }
+    // The pointer in screen pixels from the lower left; z is 0.
+    engine::Vector3 GetScreenMousePos() const { return m_CurrentMousePosition; }
+    engine::Vector3 GetWorldMousePos() const;
+
+protected:
+    void Awake() override { s_ActiveInstance = this; }
+    void Update() override;
+
+private:
+    void ProcessMouseClick();
+    void ProcessMouseUp();
+    void ProcessMouseMove();
+    void ProcessZoomStart();
+    void ProcessZoom(float factor);
+    void ProcessWheelZoom();
+    void ProcessPinchZoom();
+
+    static inline engine::Ref<InputManager> s_ActiveInstance;
+    engine::OrderedMap<std::string, bool> m_InputBlockReasons;
+    engine::Vector3 m_CurrentMousePosition;
+    // The first touch began on a tile: a second finger then leaves the board alone.
+    bool m_FirstTouchOnTile = false;
+    bool m_Pinching = false;
+    float m_PinchStartDistance = 0;
+    float m_PinchStartScale = 1;
+};

@@ -1,0 +1,101 @@
+#include "support/TestDirectory.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct AutoplayRun {
+    int Status = -1;
+    std::string Log;
+    nlohmann::json State;
+};
+
+// Runs the real program headless with a fresh data dir, on the shipped assets unless others are given.
+AutoplayRun Autoplay(const std::string& name, int levels, const std::string& more = "") {
+    const fs::path dir = TestDirectory(name);
+    fs::remove_all(dir / "data");
+    fs::remove(dir / "s.json");
+    const std::string command =
+        Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.016 --level 1 --autoplay --levels " +
+        std::to_string(levels) + " --frames 20000 --data-dir " + Quoted(dir / "data") + " --dump-state " +
+        Quoted(dir / "s.json") + " " + more + " >" + Quoted(dir / "log.txt") + " 2>&1";
+    AutoplayRun run;
+    const int status = std::system(command.c_str());
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Log = ReadAll(dir / "log.txt");
+    std::ifstream in(dir / "s.json");
+    if (in)
+        run.State = nlohmann::json::parse(in, nullptr, false);
+    return run;
+}
+
+// Every fragment lies on the board with its pivot at the centre of its tiles' home cells.
+void ExpectEveryFragmentHome(const nlohmann::json& state) {
+    const int sizeX = state.at("boardSize").at(0), sizeY = state.at("boardSize").at(1);
+    ASSERT_FALSE(state.at("fragments").empty());
+    for (const auto& fragment : state.at("fragments")) {
+        EXPECT_EQ(fragment.at("status"), "LayingOnBoard");
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (int hash : fragment.at("tiles")) {
+            float x = static_cast<float>(hash / 100) - static_cast<float>(sizeX) * 0.5f + 0.5f;
+            float y = static_cast<float>(hash % 100) - static_cast<float>(sizeY) * 0.5f + 0.5f;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+            maxY = std::max(maxY, y);
+        }
+        const auto& local = fragment.at("localPosition");
+        EXPECT_NEAR(local.at(0).get<float>(), (minX + maxX) / 2, 1e-3f) << fragment.dump();
+        EXPECT_NEAR(local.at(1).get<float>(), (minY + maxY) / 2, 1e-3f) << fragment.dump();
+    }
+}
+
+} // namespace
+
+TEST(AutoplayTest, SolvesLevelOneAndStopsAfterItsEndAnimation) {
+    AutoplayRun run = Autoplay("autoplay-one", 1);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    ASSERT_TRUE(run.State.is_object()) << run.Log;
+    EXPECT_EQ(run.State.at("level"), 1);
+    EXPECT_EQ(run.State.at("levelIsComplete"), true);
+    EXPECT_EQ(run.State.at("storedLevelNum"), 2);
+    ExpectEveryFragmentHome(run.State);
+}
+
+TEST(AutoplayTest, MovesOnToTheNextLevel) {
+    AutoplayRun run = Autoplay("autoplay-two", 2);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    ASSERT_TRUE(run.State.is_object()) << run.Log;
+    EXPECT_EQ(run.State.at("level"), 2);
+    EXPECT_EQ(run.State.at("levelIsComplete"), true);
+    EXPECT_EQ(run.State.at("storedLevelNum"), 3);
+    ExpectEveryFragmentHome(run.State);
+}
+
+TEST(AutoplayTest, ALevelItCannotSolveFailsTheRun) {
+    const fs::path assets = TestDirectory("autoplay-unsolvable") / "assets";
+    fs::remove_all(assets);
+    fs::copy(fs::path(FRAGMORA_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    std::ofstream(assets / "levels/level_01.txt") << "0\n";
+    AutoplayRun run = Autoplay("autoplay-unsolvable", 1, "--assets " + Quoted(assets));
+    EXPECT_EQ(run.Status, 1) << run.Log;
+    EXPECT_NE(run.Log.find("Autoplay: the level has no fragment"), std::string::npos) << run.Log;
+    ASSERT_TRUE(run.State.is_object()) << run.Log;
+    EXPECT_EQ(run.State.at("levelIsComplete"), false);
+}

@@ -1,0 +1,128 @@
+#include "UITest.h"
+
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+using engine::Canvas;
+using engine::Image;
+using engine::Input;
+using engine::InputEvent;
+using engine::InputField;
+using engine::KeyCode;
+using engine::Text;
+using engine::TextInput;
+using engine::Vector2;
+using engine_test::UITest;
+
+namespace {
+
+constexpr Vector2 kOnField{32, 40};
+constexpr Vector2 kElsewhere{32, 5};
+
+class InputFieldTest : public UITest {
+protected:
+    // A field over the upper half of the screen with its label and placeholder as children.
+    void SetUp() override {
+        UITest::SetUp();
+        Canvas* canvas = MakeCanvas();
+        auto* object = MakeElement(*canvas, {0, 16}, {64, 32});
+        object->AddComponent<Image>();
+        field = object->AddComponent<InputField>();
+        auto& rect = *object->GetComponent<engine::RectTransform>();
+        label = MakeElement(rect, {}, {64, 32})->AddComponent<Text>();
+        label->SetFont(PackagedFont());
+        placeholder = MakeElement(rect, {}, {64, 32})->AddComponent<Text>();
+        placeholder->SetFont(PackagedFont());
+        placeholder->SetText("Name");
+        field->TextComponent = label;
+        field->Placeholder = placeholder;
+        field->AddValueChangedListener([this](const std::string& text) { changes.push_back(text); });
+        field->AddEndEditListener([this](const std::string& text) { ended.push_back(text); });
+        Frames(1);
+    }
+
+    void Tap(Vector2 at) {
+        Input::Post(InputEvent::Down(1, at));
+        Frames(1);
+        Input::Post(InputEvent::Up(1, at));
+        Frames(1);
+    }
+    void Key(KeyCode key) {
+        Input::Post(InputEvent::KeyPress(key));
+        Frames(1);
+    }
+    void Type(const std::string& text) {
+        TextInput::Post(text);
+        Frames(1);
+    }
+
+    InputField* field = nullptr;
+    Text* label = nullptr;
+    Text* placeholder = nullptr;
+    std::vector<std::string> changes;
+    std::vector<std::string> ended;
+};
+
+} // namespace
+
+TEST_F(InputFieldTest, TakesTypedTextWhileFocused) {
+    Type("ignored");
+    EXPECT_EQ(field->GetText(), "") << "no focus, no text";
+    EXPECT_TRUE(placeholder->Enabled());
+    Tap(kOnField);
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(TextInput::IsActive()) << "the platform is asked for text (and its on-screen keyboard)";
+    Type("J\xC3\xB6");
+    Type("rg\n"); // a control character is dropped
+    EXPECT_EQ(field->GetText(), "J\xC3\xB6rg");
+    EXPECT_EQ(label->GetText(), "J\xC3\xB6rg");
+    EXPECT_TRUE(label->CaretVisible());
+    EXPECT_FALSE(placeholder->Enabled());
+    Key(KeyCode::Backspace);
+    Key(KeyCode::Backspace);
+    Key(KeyCode::Backspace);
+    EXPECT_EQ(field->GetText(), "J") << "backspace removes whole characters";
+    Key(KeyCode::Return);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(TextInput::IsActive());
+    EXPECT_FALSE(label->CaretVisible());
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"J\xC3\xB6", "J\xC3\xB6rg", "J\xC3\xB6r", "J\xC3\xB6", "J"}));
+    EXPECT_EQ(ended, std::vector<std::string>{"J"});
+    Type("x");
+    EXPECT_EQ(field->GetText(), "J");
+}
+
+TEST_F(InputFieldTest, APressElsewhereEndsTheEditing) {
+    Tap(kOnField);
+    Type("Ann");
+    Input::Post(InputEvent::Down(1, kElsewhere));
+    Frames(1);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"Ann"});
+    Input::Post(InputEvent::Up(1, kElsewhere));
+    Frames(1);
+    EXPECT_FALSE(field->IsFocused());
+}
+
+TEST_F(InputFieldTest, KeepsToItsCharacterLimit) {
+    field->CharacterLimit = 3;
+    Tap(kOnField);
+    Type("\xC3\xA9t\xC3\xA9s");
+    EXPECT_EQ(field->GetText(), "\xC3\xA9t\xC3\xA9");
+    field->SetText("abcdef");
+    EXPECT_EQ(field->GetText(), "abc");
+    EXPECT_EQ(label->GetText(), "abc");
+}
+
+TEST_F(InputFieldTest, LosesTheFocusWhenItGoesAway) {
+    Tap(kOnField);
+    ASSERT_TRUE(field->IsFocused());
+    field->GetSceneObject().Destroy();
+    Frames(2);
+    EXPECT_EQ(engine::EventSystem::Focused(), nullptr);
+    EXPECT_FALSE(TextInput::IsActive());
+    EXPECT_EQ(ended, std::vector<std::string>{""});
+}

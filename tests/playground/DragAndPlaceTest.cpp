@@ -1,0 +1,239 @@
+#include "playground/PlayTest.h"
+
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "engine/Random.h"
+#include "engine/input/Input.h"
+#include "playground/PlaygroundController.h"
+
+#include <functional>
+
+using engine::Vector3;
+
+namespace {
+
+// A: the 2 × 2 square at the lower left; B: the right column; C: the single cell (2, 0); D: the rest.
+const char* kFourFragments = "4\n"
+                             "0|1|100|101\n"
+                             "400|401|402|403|404\n"
+                             "200\n"
+                             "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
+                             "-3|-8\n-2|-8\n1|-8\n4|-8\n";
+constexpr int A = 0, B = 400, C = 200, D = 2;
+
+// Off the centre of a cell by less than half a cell: a put-down snaps it back to the centre.
+const Vector3 kSloppy{0.3f, -0.2f, 0};
+
+void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+class DragAndPlaceTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        engine::Random::Seed(7);
+        StartLevel(kFourFragments);
+    }
+
+public:
+    // Puts a fragment on its home cells.
+    void PlaceHome(int hash) {
+        int x = hash / 100, y = hash % 100;
+        DragTileTo(hash, CellCentre(x, y));
+    }
+};
+
+} // namespace
+
+TEST_F(DragAndPlaceTest, ReleaseTable) {
+    enum class Outcome { OnBoard, SentBack, Beside };
+    struct Case {
+        const char* Name;
+        std::function<void(DragAndPlaceTest&)> Before;
+        int Handle;
+        Vector3 Target;
+        Outcome Expected;
+    };
+    const Case cases[] = {
+        {"all tiles over free cells", nullptr, A, CellCentre(2, 2) + kSloppy, Outcome::OnBoard},
+        {"one tile over a taken cell", [](DragAndPlaceTest& t) { t.PlaceHome(C); }, B,
+         CellCentre(2, 0) + kSloppy, Outcome::SentBack},
+        {"a column hanging over the edge", nullptr, A, CellCentre(4, 0), Outcome::SentBack},
+        {"wholly beside the board, over another fragment", nullptr, A, Vector3(0.1f, -5.5f, 0),
+         Outcome::Beside},
+        {"back over its own former cells", [](DragAndPlaceTest& t) { t.PlaceHome(A); }, A,
+         CellCentre(0, 0) + kSloppy, Outcome::OnBoard},
+        {"sent back onto the board it came from",
+         [](DragAndPlaceTest& t) {
+             t.PlaceHome(A);
+             t.PlaceHome(C);
+         },
+         A, CellCentre(1, 0), Outcome::SentBack},
+    };
+    for (const Case& c : cases) {
+        ResetEngine();
+        engine::Input::Reset();
+        m_Requests.clear();
+        StartLevel(kFourFragments);
+        if (c.Before)
+            c.Before(*this);
+        FragmentController* fragment = FragmentOf(c.Handle);
+        Vector3 pickedAt = fragment->GetTransform().Position();
+        Vector3 scaleBefore = fragment->GetTransform().LocalScale();
+        PuzzleStatus statusBefore = fragment->PuzzleStatus();
+        Vector3 pointer = PickUpAndMove(c.Handle, c.Target);
+        Vector3 releasedAt = fragment->GetTransform().Position();
+        m_Requests.clear();
+        Up(pointer);
+
+        EXPECT_EQ(Playground().ActiveFragment(), nullptr) << c.Name;
+        EXPECT_EQ(CountStops(), 1) << c.Name;
+        const AudioSettings& s = Sounds();
+        switch (c.Expected) {
+        case Outcome::OnBoard:
+            EXPECT_EQ(fragment->PuzzleStatus(), PuzzleStatus::LayingOnBoard) << c.Name;
+            EXPECT_TRUE(Playground().IsOnBoard(fragment)) << c.Name;
+            EXPECT_EQ(fragment->GetTransform().LocalScale(), Vector3::One()) << c.Name;
+            ExpectNear(Tile(c.Handle)->GetTransform().Position(),
+                       {std::round(c.Target.x), std::round(c.Target.y), releasedAt.z}, c.Name);
+            EXPECT_EQ(CountSounds(s.PlacedOnBoard), 1) << c.Name;
+            EXPECT_EQ(CountSounds(s.WrongPlacement), 0) << c.Name;
+            break;
+        case Outcome::SentBack:
+            ExpectNear(fragment->GetTransform().Position(), pickedAt, c.Name);
+            EXPECT_EQ(fragment->GetTransform().LocalScale(), scaleBefore) << c.Name;
+            EXPECT_EQ(fragment->PuzzleStatus(), statusBefore) << c.Name;
+            EXPECT_EQ(Playground().IsOnBoard(fragment), statusBefore == PuzzleStatus::LayingOnBoard)
+                << c.Name;
+            EXPECT_EQ(CountSounds(s.WrongPlacement), 2) << c.Name;
+            EXPECT_EQ(CountSounds(s.PlacedOnBoard) + CountSounds(s.PlacedOutsideBoard), 0) << c.Name;
+            break;
+        case Outcome::Beside:
+            ExpectNear(fragment->GetTransform().Position(), releasedAt, c.Name);
+            EXPECT_EQ(fragment->GetTransform().LocalScale(), Vector3(0.7f, 0.7f, 0.7f)) << c.Name;
+            EXPECT_EQ(fragment->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard) << c.Name;
+            EXPECT_FALSE(Playground().IsOnBoard(fragment)) << c.Name;
+            EXPECT_EQ(CountSounds(s.PlacedOutsideBoard), 1) << c.Name;
+            EXPECT_EQ(CountSounds(s.WrongPlacement), 0) << c.Name;
+            break;
+        }
+    }
+}
+
+TEST_F(DragAndPlaceTest, PickingUpMovesAFragmentToTheEndOfTheRenderPriority) {
+    // Two columns on the left, one in the middle, two on the right.
+    ResetEngine();
+    engine::Input::Reset();
+    StartLevel(
+        "3\n0|1|2|3|4|100|101|102|103|104\n200|201|202|203|204\n300|301|302|303|304|400|401|402|403|404\n"
+        "-3|-8\n0|-8\n3|-8\n");
+    FragmentController *a = FragmentOf(0), *b = FragmentOf(200), *c = FragmentOf(300);
+    ASSERT_EQ(Playground().FragmentRenderPriority(), (std::vector<FragmentController*>{a, b, c}));
+    for (int hash : {0, 200, 0}) {
+        Vector3 at = Tile(hash)->GetTransform().Position();
+        Up(at);
+        Down(at);
+    }
+    EXPECT_EQ(Playground().FragmentRenderPriority(), (std::vector<FragmentController*>{c, b, a}));
+    EXPECT_FLOAT_EQ(c->GetTransform().Position().z, 0);
+    EXPECT_FLOAT_EQ(b->GetTransform().Position().z, -0.003f);
+    EXPECT_FLOAT_EQ(a->GetTransform().Position().z, -0.006f);
+}
+
+TEST_F(DragAndPlaceTest, EachEventRequestsItsSoundAtItsPitch) {
+    const AudioSettings& s = Sounds();
+    for (int round = 0; round < 4; ++round) {
+        DragTileTo(A, CellCentre(2, 2));
+        DragTileTo(A, Vector3(0.1f, -5.5f, 0));
+    }
+    auto pickUps = Pitches(s.DragStart);
+    auto onBoard = Pitches(s.PlacedOnBoard);
+    auto beside = Pitches(s.PlacedOutsideBoard);
+    ASSERT_EQ(pickUps.size(), 8u);
+    ASSERT_EQ(onBoard.size(), 4u);
+    ASSERT_EQ(beside.size(), 4u);
+    EXPECT_EQ(CountStops(), 8);
+    for (float pitch : pickUps) {
+        EXPECT_GE(pitch, 0.9f);
+        EXPECT_LE(pitch, 1.1f);
+    }
+    for (float pitch : onBoard) {
+        EXPECT_GE(pitch, 0.9f);
+        EXPECT_LE(pitch, 1.1f);
+    }
+    for (float pitch : beside)
+        EXPECT_EQ(pitch, 1);
+    // The pitches are drawn, not fixed.
+    EXPECT_NE(pickUps[0], pickUps[1]);
+    EXPECT_NE(onBoard[0], onBoard[1]);
+    for (const auto& request : m_Requests)
+        if (request.Set == &s.DragOnBoard || request.Set == &s.DragOutsideBoard) {
+            EXPECT_GE(request.Pitch, 0.95f);
+            EXPECT_LE(request.Pitch, 1.05f);
+        }
+}
+
+TEST_F(DragAndPlaceTest, OneDragSoundPerInterval) {
+    const AudioSettings& s = Sounds();
+    ASSERT_FLOAT_EQ(s.NextDragSoundInterval, 0.1f);
+    auto dragSounds = [&] { return CountSounds(s.DragOnBoard) + CountSounds(s.DragOutsideBoard); };
+    // Five new cells in five frames of 16 ms: one sound, the first.
+    Vector3 press = Tile(C)->GetTransform().Position();
+    Down(press);
+    Vector3 shift = CellCentre(0, 2) - Tile(C)->GetTransform().Position();
+    for (int x = 0; x < 5; ++x)
+        Move(press + shift + Vector3(static_cast<float>(x), 0, 0));
+    EXPECT_EQ(dragSounds(), 1);
+    // Still over the same cells: nothing new to sound even after the pause.
+    Frames(7);
+    EXPECT_EQ(dragSounds(), 1);
+    Move(press + shift + Vector3(4, 1, 0));
+    EXPECT_EQ(dragSounds(), 2);
+    EXPECT_EQ(CountSounds(s.DragOnBoard), 1);
+}
+
+TEST_F(DragAndPlaceTest, OnAPhoneAFragmentFromBesideTheBoardIsHeldAboveTheFinger) {
+    engine::Input::SimulateMobilePlatform(true);
+    PlaceHome(C);
+    struct Case {
+        int Hash;
+        float Lift;
+    };
+    for (Case c : {Case{A, 0.6f}, Case{C, 0}}) {
+        FragmentController* fragment = FragmentOf(c.Hash);
+        Vector3 before = fragment->GetTransform().Position();
+        Down(Tile(c.Hash)->GetTransform().Position());
+        Vector3 after = fragment->GetTransform().Position();
+        EXPECT_NEAR(after.x, before.x, 1e-4f) << c.Hash;
+        EXPECT_NEAR(after.y - before.y, c.Lift, 1e-4f) << c.Hash;
+        Up(Tile(c.Hash)->GetTransform().Position());
+    }
+    engine::Input::SimulateMobilePlatform(std::nullopt);
+}
+
+TEST_F(DragAndPlaceTest, ZoomAddsToTheStartScaleWithinLimits) {
+    struct Case {
+        float Factor, Scale;
+    };
+    for (Case c : {Case{-0.9f, 0.2f}, Case{5, 3}, Case{0.5f, 1.5f}}) {
+        Playground().GetTransform().SetLocalScale(Vector3::One());
+        Playground().OnZoomStart();
+        Playground().OnZoom(c.Factor);
+        EXPECT_FLOAT_EQ(Playground().GetTransform().LocalScale().x, c.Scale) << c.Factor;
+        // The board rectangle follows the zoomed board.
+        EXPECT_FLOAT_EQ(Playground().BoardMinWorldCoords.x, -2.5f * c.Scale) << c.Factor;
+        EXPECT_FLOAT_EQ(Playground().BoardMaxWorldCoords.y, 2.5f * c.Scale) << c.Factor;
+    }
+}
+
+TEST_F(DragAndPlaceTest, AZoomedBoardTakesFragmentsOnItsZoomedCells) {
+    Playground().OnZoomStart();
+    Playground().OnZoom(0.5f);
+    Vector3 cell = CellCentre(2, 2) * 1.5f;
+    DragTileTo(A, cell + kSloppy);
+    EXPECT_EQ(FragmentOf(A)->PuzzleStatus(), PuzzleStatus::LayingOnBoard);
+    EXPECT_EQ(Tile(A)->CurrentBoardHash(), 202);
+}

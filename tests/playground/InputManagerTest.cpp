@@ -1,0 +1,172 @@
+#include "playground/PlayTest.h"
+
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "playground/InputManager.h"
+#include "playground/PlaygroundController.h"
+
+using engine::InputEvent;
+using engine::Vector3;
+
+namespace {
+
+// The left column and the rest.
+const char* kTwoFragments =
+    "2\n0|1|2|3|4\n"
+    "100|101|102|103|104|200|201|202|203|204|300|301|302|303|304|400|401|402|403|404\n"
+    "-2|-8\n3|-8\n";
+// A single fragment holding the whole board.
+const char* kOneFragment = "1\n0|1|2|3|4|100|101|102|103|104|200|201|202|203|204|300|301|302|303|304|400|401|"
+                           "402|403|404\n0|-8\n";
+
+const Vector3 kEmptySpace{0, 4.5f, 0};
+
+class InputManagerTest : public PlayTest {
+protected:
+    InputManager& Manager() { return *InputManager::ActiveInstance(); }
+    FragmentController* Column() { return FragmentOf(0); }
+};
+
+} // namespace
+
+TEST_F(InputManagerTest, BlockReasonsCountOnce) {
+    StartLevel(kTwoFragments);
+    Manager().StopBlockingInput("options");
+    EXPECT_FALSE(Manager().IsInputBlocked());
+    Manager().StartBlockingInput("options");
+    Manager().StartBlockingInput("options");
+    Manager().StartBlockingInput("PlayerNameInput");
+    Manager().StopBlockingInput("options");
+    EXPECT_TRUE(Manager().IsInputBlocked());
+    Manager().StopBlockingInput("PlayerNameInput");
+    EXPECT_FALSE(Manager().IsInputBlocked());
+}
+
+TEST_F(InputManagerTest, ABlockFreezesThePointerAndTheHeldFragment) {
+    StartLevel(kTwoFragments);
+    Vector3 press = Tile(0)->GetTransform().Position();
+    Down(press);
+    ASSERT_EQ(Playground().ActiveFragment(), Column());
+    Vector3 screen = Manager().GetScreenMousePos();
+    Vector3 held = Column()->GetTransform().Position();
+    Manager().StartBlockingInput("options");
+    Move(press + Vector3(1, 1, 0));
+    EXPECT_EQ(Manager().GetScreenMousePos(), screen);
+    EXPECT_EQ(Column()->GetTransform().Position(), held);
+    Manager().StopBlockingInput("options");
+    Frames(1);
+    EXPECT_NEAR(Column()->GetTransform().Position().x, held.x + 1, 1e-3f);
+    EXPECT_NEAR(Column()->GetTransform().Position().y, held.y + 1, 1e-3f);
+}
+
+TEST_F(InputManagerTest, ATouchOnEmptySpaceClicksNothingButStillMovesAndReleases) {
+    StartLevel(kTwoFragments);
+    Down(kEmptySpace);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    EXPECT_EQ(CountSounds(Sounds().DragStart), 0);
+    Move(kEmptySpace + Vector3(1, 0, 0));
+    EXPECT_NEAR(Manager().GetWorldMousePos().x, 1, 1e-3f);
+    Up(kEmptySpace + Vector3(1, 0, 0));
+    EXPECT_EQ(CountStops(), 1);
+}
+
+TEST_F(InputManagerTest, OnlyTheNearestHitCounts) {
+    StartLevel(kTwoFragments);
+    Vector3 press = Tile(0)->GetTransform().Position();
+    // Something on the tiles' layer, in front of the column, without a tile of its own.
+    engine::SceneObject* shield = engine::SceneObject::Create("Shield");
+    shield->SetLayer(9);
+    shield->GetTransform().SetPosition(press + Vector3(0, 0, -1));
+    shield->AddComponent<engine::BoxCollider>();
+    Down(press);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    Up(press);
+    shield->SetLayer(0);
+    Down(press);
+    EXPECT_EQ(Playground().ActiveFragment(), Column());
+}
+
+TEST_F(InputManagerTest, ACancelledTouchIsNotARelease) {
+    StartLevel(kTwoFragments);
+    Down(Tile(0)->GetTransform().Position());
+    engine::Input::Post(InputEvent::Cancel(1));
+    Frames(2);
+    EXPECT_EQ(Playground().ActiveFragment(), Column());
+    EXPECT_EQ(Column()->PuzzleStatus(), PuzzleStatus::Dragged);
+    EXPECT_EQ(CountStops(), 0);
+    // A later touch that ends releases it.
+    Down(kEmptySpace, 3);
+    Up(kEmptySpace, 3);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    EXPECT_NE(Column()->PuzzleStatus(), PuzzleStatus::Dragged);
+    EXPECT_EQ(CountStops(), 1);
+}
+
+TEST_F(InputManagerTest, ASecondFingerChangesNothing) {
+    StartLevel(kTwoFragments);
+    Down(Tile(0)->GetTransform().Position());
+    Vector3 held = Column()->GetTransform().Position();
+    Vector3 other = Tile(100)->GetTransform().Position();
+    Down(other, 2);
+    Move(other + Vector3(2, 1, 0), 2);
+    Up(other + Vector3(2, 1, 0), 2);
+    EXPECT_EQ(Playground().ActiveFragment(), Column());
+    EXPECT_EQ(Column()->GetTransform().Position(), held);
+    EXPECT_EQ(FragmentOf(100)->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    EXPECT_EQ(Playground().GetTransform().LocalScale(), Vector3::One());
+    EXPECT_EQ(CountStops(), 0);
+}
+
+TEST_F(InputManagerTest, TwoFingersOnEmptySpacePinchTheZoom) {
+    StartLevel(kTwoFragments);
+    Down({-1, 4, 0}, 1);
+    Down({1, 4, 0}, 2);
+    Move({2, 4, 0}, 2);
+    // The fingers are 3 units apart instead of 2: the board grows by half.
+    EXPECT_NEAR(Playground().GetTransform().LocalScale().x, 1.5f, 1e-4f);
+    Up({2, 4, 0}, 2);
+    Up({-1, 4, 0}, 1);
+    EXPECT_NEAR(Playground().GetTransform().LocalScale().x, 1.5f, 1e-4f);
+}
+
+TEST_F(InputManagerTest, TheWheelZoomsByATenthPerNotch) {
+    StartLevel(kTwoFragments);
+    engine::Input::Post(InputEvent::Wheel(2));
+    Frames(1);
+    EXPECT_NEAR(Playground().GetTransform().LocalScale().x, 1.21f, 1e-4f);
+    engine::Input::Post(InputEvent::Wheel(-2));
+    Frames(1);
+    EXPECT_NEAR(Playground().GetTransform().LocalScale().x, 1, 1e-4f);
+    EXPECT_NEAR(Playground().BoardMaxWorldCoords.x, 2.5f, 1e-4f);
+}
+
+TEST_F(InputManagerTest, AfterCompletionEveryTouchIsIgnored) {
+    StartLevel(kOneFragment);
+    DragTileTo(0, CellCentre(0, 0));
+    ASSERT_TRUE(Playground().LevelIsComplete());
+    Vector3 screen = Manager().GetScreenMousePos();
+    m_Requests.clear();
+    Down(Tile(202)->GetTransform().Position());
+    Move(Vector3(3, 3, 0));
+    Up(Vector3(3, 3, 0));
+    engine::Input::Post(InputEvent::Wheel(3));
+    Frames(1);
+    EXPECT_EQ(Manager().GetScreenMousePos(), screen);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    EXPECT_TRUE(m_Requests.empty());
+}
+
+TEST_F(InputManagerTest, TheMouseIsTheFirstTouch) {
+    StartLevel(kTwoFragments);
+    int64_t mouse = InputEvent::kMousePointer;
+    DragTileTo(0, CellCentre(0, 0));
+    m_Requests.clear();
+    Vector3 press = Tile(100)->GetTransform().Position();
+    Down(press, mouse);
+    EXPECT_EQ(Playground().ActiveFragment(), FragmentOf(100));
+    Up(press, mouse);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    EXPECT_EQ(CountStops(), 1);
+}
