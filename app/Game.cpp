@@ -13,6 +13,8 @@
 #include "engine/Screen.h"
 #include "engine/SettingsError.h"
 #include "engine/World.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioError.h"
 #include "engine/render/Display.h"
 
 #include <algorithm>
@@ -34,6 +36,13 @@ int Game::Run(const LaunchOptions& options) {
     engine::Preferences::Open(options.DataDir);
     if (options.Seed)
         engine::Random::Seed(*options.Seed);
+    try {
+        // Before the clips load: loading opens the silent device when none is open yet.
+        engine::AudioDevice::Open(options.Headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
+    } catch (const engine::AudioError& error) {
+        engine::Log::Error(std::string("Cannot start the audio: ") + error.what());
+        return 1;
+    }
     GameAssets assets;
     try {
         assets = GameAssets::Load(options.AssetsDir);

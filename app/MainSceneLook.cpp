@@ -132,7 +132,8 @@ void MainSceneLook::MakeLights(PlaygroundController& playground) const {
     controller->BackBoardRoot = MakeChild("LightsRoot", playground.GetTransform(), m_Settings.LightsZ);
     auto material = MakeMaterial(GameShaders::kLight, "LightMat", engine::BlendMode::AlphaBlend);
     material->SetColor(playground.PresentationSettings->LightInactiveColor);
-    SceneObject* light = MakeShadingTemplate<LightQuad>("LightQuad", std::move(material), m_Settings.LightSize);
+    SceneObject* light =
+        MakeShadingTemplate<LightQuad>("LightQuad", std::move(material), m_Settings.LightSize);
     // A light shows once a fragment is over it.
     light->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
     controller->BackQuadTemplate = light;
@@ -154,7 +155,8 @@ void MainSceneLook::MakeBottom(PlaygroundController& playground) const {
     for (int i = 0; i < 4; ++i) {
         SceneObject* corner = MakeChild(names[i], playground.GetTransform(), m_Settings.CornerZ);
         corner->GetTransform().SetLocalScale({m_Settings.CornerSize, m_Settings.CornerSize, 1});
-        controller->CornerQuads.emplace_back(AddMesh(*corner, CornerMesh(flips[i][0], flips[i][1]), cornerMaterial));
+        controller->CornerQuads.emplace_back(
+            AddMesh(*corner, CornerMesh(flips[i][0], flips[i][1]), cornerMaterial));
     }
 }
 
@@ -169,12 +171,14 @@ void MainSceneLook::MakeBevelPass(PlaygroundController& playground) const {
 
     auto maskView = MakeTarget("BevelMaskView", maskSize, 24);
     RawCameraController* maskCamera = MakeBevelCamera("BevelMaskCamera", parent, {0, 0, 0, 0}, maskView);
-    maskCamera->SwapMaterialForBorder = MakeMaterial(GameShaders::kSilhouette, "Silhouette", engine::BlendMode::Opaque);
+    maskCamera->SwapMaterialForBorder =
+        MakeMaterial(GameShaders::kSilhouette, "Silhouette", engine::BlendMode::Opaque);
     maskCamera->OutputRenderTexture = mask;
-    maskCamera->OutputRenderTextureMaterial = MakeMaterial("Hidden/Blit", "MaskPaste", engine::BlendMode::Opaque);
+    maskCamera->OutputRenderTextureMaterial =
+        MakeMaterial("Hidden/Blit", "MaskPaste", engine::BlendMode::Opaque);
 
-    RawCameraController* bevelCamera = MakeBevelCamera("BevelCamera", parent, {0.5f, 0.5f, 0.5f, 0},
-                                                       MakeTarget("BevelView", bakeSize, 24));
+    RawCameraController* bevelCamera =
+        MakeBevelCamera("BevelCamera", parent, {0.5f, 0.5f, 0.5f, 0}, MakeTarget("BevelView", bakeSize, 24));
     auto bake = MakeMaterial(GameShaders::kBevelBake, "BevelBake", engine::BlendMode::Opaque);
     bake->SetTexture("_MaskTex", maskView);
     bake->SetFloat("_BevelWidth", m_Settings.BevelWidth);
@@ -187,7 +191,8 @@ void MainSceneLook::MakeBevelPass(PlaygroundController& playground) const {
         MakeMaterial("Hidden/Blit", "BakePaste", engine::BlendMode::AlphaBlend);
     playground.BevelCamera = bevelCamera;
 
-    playground.FinalTileMat = MakeMaterial(GameShaders::kFinalTile, "FinalTileMat", engine::BlendMode::Opaque);
+    playground.FinalTileMat =
+        MakeMaterial(GameShaders::kFinalTile, "FinalTileMat", engine::BlendMode::Opaque);
     playground.FinalCenterTileMat =
         MakeMaterial(GameShaders::kFinalCenter, "FinalCenterTileMat", engine::BlendMode::Opaque);
     for (Material* material : {playground.FinalTileMat.get(), playground.FinalCenterTileMat.get()}) {

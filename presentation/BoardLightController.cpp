@@ -26,9 +26,9 @@ void BoardLightController::RegenerateLights() {
     BoardShadingRoot::Clear(*BackBoardRoot);
     for (int y = kFirstRow; y <= kLastRow; ++y)
         for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-            engine::SceneObject* light =
-                BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot, static_cast<float>(x) - kHalfBoard + 0.5f,
-                                        static_cast<float>(y) - kHalfBoard + 0.5f);
+            engine::SceneObject* light = BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot,
+                                                                 static_cast<float>(x) - kHalfBoard + 0.5f,
+                                                                 static_cast<float>(y) - kHalfBoard + 0.5f);
             m_PositionToBackQuad.Set(PuzzleTile::GetPositionHash(x, y), light->GetComponent<LightQuad>());
         }
 }

@@ -11,8 +11,8 @@ void BoardShadingRoot::Clear(engine::SceneObject& root) {
     }
 }
 
-engine::SceneObject* BoardShadingRoot::Place(const engine::SceneObject& quadTemplate, engine::SceneObject& root,
-                                             float x, float y) {
+engine::SceneObject* BoardShadingRoot::Place(const engine::SceneObject& quadTemplate,
+                                             engine::SceneObject& root, float x, float y) {
     engine::SceneObject* quad = engine::SceneObject::Instantiate(quadTemplate, &root.GetTransform());
     quad->GetTransform().SetLocalPosition({x, y, 0});
     return quad;

@@ -11,7 +11,8 @@ void BottomController::RegenerateBottom(int boardSizeX, int boardSizeY) {
         BottomQuad->GetTransform().SetLocalScale({n + ScaleDelta.x, m + ScaleDelta.y, 1 + ScaleDelta.z});
     if (!CornerQuads.empty() && CornerQuads.front()) {
         const float z = CornerQuads.front()->GetTransform().LocalPosition().z;
-        const engine::Vector3 corners[] = {{-n / 2, m / 2, z}, {n / 2, m / 2, z}, {n / 2, -m / 2, z}, {-n / 2, -m / 2, z}};
+        const engine::Vector3 corners[] = {
+            {-n / 2, m / 2, z}, {n / 2, m / 2, z}, {n / 2, -m / 2, z}, {-n / 2, -m / 2, z}};
         for (size_t i = 0; i < CornerQuads.size() && i < std::size(corners); ++i)
             if (CornerQuads[i])
                 CornerQuads[i]->GetTransform().SetLocalPosition(corners[i]);

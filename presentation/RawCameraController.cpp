@@ -138,7 +138,8 @@ void RawCameraController::SubstituteMaterials(FragmentController& fragment) {
             renderer->SetSharedMaterial(std::move(substitute));
         }
         if (SwapCenterMaterial)
-            if (InternalQuad* closed = ClosedCenterOf(*renderer); closed && closed->GetSceneObject().ActiveSelf()) {
+            if (InternalQuad* closed = ClosedCenterOf(*renderer);
+                closed && closed->GetSceneObject().ActiveSelf()) {
                 closed->GetSceneObject().SetActive(false);
                 m_HiddenCenters.emplace_back(&closed->GetSceneObject());
             }

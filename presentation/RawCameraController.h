@@ -44,11 +44,13 @@ public:
     void SetFragment(FragmentController* newFragment) { SingleFragment = newFragment; }
     // Draws source over the whole of destination through material, its texture coordinates scaled
     // and then offset.
-    static void Blit(const engine::Texture& source, engine::RenderTexture* destination, engine::Material& material,
-                     engine::Vector2 scale, engine::Vector2 offset);
+    static void Blit(const engine::Texture& source, engine::RenderTexture* destination,
+                     engine::Material& material, engine::Vector2 scale, engine::Vector2 offset);
 
     // Substitute materials not in use, kept for the next render.
-    const std::vector<std::shared_ptr<engine::Material>>& CachedMaterials() const { return m_CachedMaterials; }
+    const std::vector<std::shared_ptr<engine::Material>>& CachedMaterials() const {
+        return m_CachedMaterials;
+    }
 
 protected:
     void Start() override;
@@ -70,7 +72,8 @@ private:
 
     engine::OrderedMap<engine::Ref<FragmentController>, engine::Vector3> m_OriginalPositions;
     engine::OrderedMap<engine::Ref<FragmentController>, engine::Vector3> m_OriginalScales;
-    engine::OrderedMap<engine::Ref<engine::MeshRenderer>, std::shared_ptr<engine::Material>> m_OriginalMaterials;
+    engine::OrderedMap<engine::Ref<engine::MeshRenderer>, std::shared_ptr<engine::Material>>
+        m_OriginalMaterials;
     std::vector<std::shared_ptr<engine::Material>> m_CachedMaterials;
     // What the staging switched off, so that restoring switches on only that: a centre that was
     // already inactive (one being destroyed this frame) stays so.

@@ -7,7 +7,6 @@
 #include "engine/Ref.h"
 #include "engine/render/MeshRenderer.h"
 
-#include <unordered_set>
 #include <vector>
 
 struct PresentationSettings;
@@ -36,17 +35,18 @@ protected:
 
     float m_ShadowFactor = 0;
     bool m_IsShadowed = false;
+
+private:
+    bool m_WasShadowed = false;
 };
 
 template <typename Quad>
 bool ShadedQuad::MarkFragments(engine::OrderedMap<int, engine::Ref<Quad>>& quads,
                                const std::vector<FragmentController*>& fragments) {
-    std::unordered_set<const ShadedQuad*> wasShadowed;
-    wasShadowed.reserve(20);
+    // Each quad remembers its previous mark, which spares a set of them on every pointer move.
     for (auto& entry : quads)
-        if (Quad* quad = entry.Value.Get()) {
-            if (quad->m_IsShadowed)
-                wasShadowed.insert(quad);
+        if (ShadedQuad* quad = entry.Value.Get()) {
+            quad->m_WasShadowed = quad->m_IsShadowed;
             quad->m_IsShadowed = false;
         }
     bool result = false;
@@ -55,12 +55,11 @@ bool ShadedQuad::MarkFragments(engine::OrderedMap<int, engine::Ref<Quad>>& quads
             continue;
         for (PuzzleTile* tile : fragment->GetAllTiles()) {
             const engine::Ref<Quad>* found = quads.Find(tile->CurrentBoardHash());
-            Quad* quad = found ? found->Get() : nullptr;
+            ShadedQuad* quad = found ? found->Get() : nullptr;
             if (!quad)
                 continue;
             quad->m_IsShadowed = true;
-            if (!wasShadowed.contains(quad))
-                result = true;
+            result = result || !quad->m_WasShadowed;
         }
     }
     return result;

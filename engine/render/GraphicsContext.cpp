@@ -70,7 +70,8 @@ GraphicsContext::~GraphicsContext() {
         eglMakeCurrent(m_EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_EglContext)
             eglDestroyContext(m_EglDisplay, m_EglContext);
-        eglTerminate(m_EglDisplay);
+        // No eglTerminate: it unloads Mesa's driver, whose one-time allocations then look like
+        // leaks without a stack. The display is process-wide and a later context initialises it again.
     }
     if (m_SdlContext)
         SDL_GL_DeleteContext(m_SdlContext);

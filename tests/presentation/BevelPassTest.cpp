@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 using engine::Material;
 using engine::MeshRenderer;
@@ -51,23 +52,23 @@ struct RendererState {
 std::map<const MeshRenderer*, RendererState> StateOf(const FragmentController& fragment) {
     std::map<const MeshRenderer*, RendererState> state;
     for (MeshRenderer* r : fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true))
-        state[r] = {r->SharedMaterial(), r->Enabled(), r->GetSceneObject().ActiveSelf(), r->GetSceneObject().Layer()};
+        state[r] = {r->SharedMaterial(), r->Enabled(), r->GetSceneObject().ActiveSelf(),
+                    r->GetSceneObject().Layer()};
     return state;
 }
 
-bool SameState(const std::map<const MeshRenderer*, RendererState>& a,
-               const std::map<const MeshRenderer*, RendererState>& b) {
-    if (a.size() != b.size())
-        return false;
+// The renderers whose state differs between two snapshots, by object name; empty when none does.
+std::string Differences(const std::map<const MeshRenderer*, RendererState>& a,
+                        const std::map<const MeshRenderer*, RendererState>& b) {
+    std::string differences;
     for (const auto& [renderer, state] : a) {
         auto other = b.find(renderer);
-        if (other == b.end() || other->second.Drawn != state.Drawn || other->second.Enabled != state.Enabled ||
-            other->second.Active != state.Active || other->second.Layer != state.Layer) {
-            std::printf("DIFF %s: %s/%s %d/%d %d/%d %d/%d\n", renderer->GetSceneObject().Name().c_str(), state.Drawn->Name.c_str(), other == b.end() ? "-" : other->second.Drawn->Name.c_str(), state.Enabled, other->second.Enabled, state.Active, other->second.Active, state.Layer, other->second.Layer);
-            return false;
-        }
+        if (other == b.end() || other->second.Drawn != state.Drawn ||
+            other->second.Enabled != state.Enabled || other->second.Active != state.Active ||
+            other->second.Layer != state.Layer)
+            differences += renderer->GetSceneObject().Name() + " ";
     }
-    return true;
+    return a.size() == b.size() ? differences : differences + "(renderers added or gone)";
 }
 
 std::vector<int> LayersBelow(const SceneObject& object) {
@@ -133,8 +134,8 @@ TEST_F(BevelPassTest, EachCameraStagesTheFragmentAloneWithSubstituteMaterials) {
     const Case cases[] = {
         {{0}, {6, 0.5f, 0.5f, 0}, 0},
         {{0, 1, 2, 100, 101, 102}, {6, 0, 0.5f, 0}, 2}, // 2 columns, 3 rows
-        {{102, 103, 202}, {6, 0, 0, 0}, 1},               // an L of 2 × 2
-        {{0, 100, 200}, {6, 0.5f, 0.5f, 0}, 0},           // a row of 3
+        {{102, 103, 202}, {6, 0, 0, 0}, 1},             // an L of 2 × 2
+        {{0, 100, 200}, {6, 0.5f, 0.5f, 0}, 0},         // a row of 3
     };
     for (const Case& c : cases) {
         ResetEngine();
@@ -151,7 +152,8 @@ TEST_F(BevelPassTest, EachCameraStagesTheFragmentAloneWithSubstituteMaterials) {
                 EXPECT_EQ(fragment.GetTransform().LocalPosition(), Vector3(0, 0, position.z));
                 EXPECT_EQ(fragment.GetTransform().LocalScale(), Vector3::One());
                 EXPECT_TRUE(AllOn(LayersBelow(fragment.GetSceneObject()), 10));
-                for (MeshRenderer* r : fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true)) {
+                for (MeshRenderer* r :
+                     fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true)) {
                     const Material& substitute = *r->SharedMaterial();
                     EXPECT_EQ(substitute.Name, controller->SwapMaterialForBorder->Name);
                     EXPECT_EQ(substitute.GetTexture("_MainTex").get(), Playground()->CurrentPicture.get());
@@ -166,7 +168,7 @@ TEST_F(BevelPassTest, EachCameraStagesTheFragmentAloneWithSubstituteMaterials) {
         EXPECT_EQ(fragment.GetTransform().LocalPosition(), position);
         EXPECT_EQ(fragment.GetTransform().LocalScale(), Vector3(0.7f, 0.7f, 0.7f));
         EXPECT_TRUE(AllOn(LayersBelow(fragment.GetSceneObject()), 9));
-        EXPECT_TRUE(SameState(before, StateOf(fragment))) << c.Cells.size();
+        EXPECT_EQ(Differences(before, StateOf(fragment)), "") << c.Cells.size();
         EXPECT_EQ(Bevel().SingleFragment.Get(), &fragment);
         EXPECT_EQ(Mask().SingleFragment.Get(), &fragment);
     }
@@ -189,7 +191,7 @@ TEST_F(BevelPassTest, ClosedCentresHideWhileSubstitutedAndStayWhenCentresAreNotS
         };
         const auto before = StateOf(block);
         Bevel().RenderAllFragments();
-        EXPECT_TRUE(SameState(before, StateOf(block))) << swap;
+        EXPECT_EQ(Differences(before, StateOf(block)), "") << swap;
     }
 }
 
@@ -269,7 +271,7 @@ TEST_F(BevelPassTest, WithoutASingleFragmentEveryFragmentStandsOnItsHomeCells) {
     for (size_t i = 0; i < fragments.size(); ++i) {
         EXPECT_EQ(fragments[i]->GetTransform().LocalPosition(), positions[i]);
         EXPECT_EQ(fragments[i]->GetTransform().LocalScale(), Vector3(0.7f, 0.7f, 0.7f));
-        EXPECT_TRUE(SameState(before[i], StateOf(*fragments[i])));
+        EXPECT_EQ(Differences(before[i], StateOf(*fragments[i])), "");
     }
     EXPECT_TRUE(Bevel().CachedMaterials().empty());
 }
@@ -321,7 +323,8 @@ TEST_F(BevelPassTest, ThePastePutsEachFragmentOnItsHomeCells) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 5; ++x) {
                 const bool covered = std::count(c.Covered.begin(), c.Covered.end(), x * 100 + y) > 0;
-                const engine::Color centre = device.ReadPixels(x * cell + cell / 2, y * cell + cell / 2, 1, 1)->GetPixel(0, 0);
+                const engine::Color centre =
+                    device.ReadPixels(x * cell + cell / 2, y * cell + cell / 2, 1, 1)->GetPixel(0, 0);
                 if (covered) {
                     EXPECT_NEAR(centre.a, 1, 0.01f) << x << "," << y;
                 } else {
@@ -342,7 +345,9 @@ TEST_F(BevelPassTest, TheBakeHoldsTheDistanceToTheOutline) {
     device.SetRenderTarget(&baked);
     const float cell = static_cast<float>(baked.Width()) / 5;
     auto greenAt = [&](float x, float y) {
-        return device.ReadPixels(static_cast<int>(x * cell), static_cast<int>(y * cell), 1, 1)->GetPixel(0, 0).g;
+        return device.ReadPixels(static_cast<int>(x * cell), static_cast<int>(y * cell), 1, 1)
+            ->GetPixel(0, 0)
+            .g;
     };
     // Green is the distance in quarter cells.
     EXPECT_NEAR(greenAt(0.05f, 0.5f), 0.2f, 0.03f) << "0.05 cells in from the open left edge";

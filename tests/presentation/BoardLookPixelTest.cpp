@@ -3,6 +3,7 @@
 #include "engine/render/GraphicsTest.h"
 
 #include "core/FragmentController.h"
+#include "core/GeneratorFragment.h"
 #include "core/PuzzleTile.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/PngWriter.h"
@@ -10,6 +11,7 @@
 #include "engine/render/ShaderLibrary.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/GameShaders.h"
+#include "presentation/PresentationSettings.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -66,15 +68,18 @@ protected:
     void Render() {
         PlaygroundController::ActiveInstance()->MainCamera->Render();
         m_Frame = engine_test::SharedGraphicsContext().Device().ReadPixels(0, 0, kWidth, kHeight);
-        if (const char* dump = std::getenv("E2_DUMP"))
+        if (const char* dump = std::getenv("FRAGMORA_DUMP_FRAME"))
             engine::PngWriter::Write(dump, *m_Frame);
     }
-    Color Pixel(float x, float y) const { return m_Frame->GetPixel(static_cast<int>(x), static_cast<int>(y)); }
+    Color Pixel(float x, float y) const {
+        return m_Frame->GetPixel(static_cast<int>(x), static_cast<int>(y));
+    }
 
     PuzzleTile& Tile(int hash) { return *PlaygroundController::ActiveInstance()->TileAt(hash); }
     // The tile's centre on screen, in pixels, and the half width of a tile in pixels.
     Vector3 ScreenCentre(PuzzleTile& tile) {
-        return PlaygroundController::ActiveInstance()->MainCamera->WorldToScreenPoint(tile.GetTransform().Position());
+        return PlaygroundController::ActiveInstance()->MainCamera->WorldToScreenPoint(
+            tile.GetTransform().Position());
     }
     float HalfTilePixels(PuzzleTile& tile) {
         const Vector3 centre = ScreenCentre(tile);
@@ -93,9 +98,9 @@ TEST(GameShadersTest, EveryShaderCompilesAndLinks) {
     GameShaders::RegisterAll();
     engine::LogCapture log;
     for (const char* name :
-         {GameShaders::kMaskingTile, GameShaders::kMaskingCenter, GameShaders::kSilhouette, GameShaders::kBevelBake,
-          GameShaders::kFinalTile, GameShaders::kFinalCenter, GameShaders::kBackQuad, GameShaders::kLight,
-          GameShaders::kPlate, GameShaders::kCorner}) {
+         {GameShaders::kMaskingTile, GameShaders::kMaskingCenter, GameShaders::kSilhouette,
+          GameShaders::kBevelBake, GameShaders::kFinalTile, GameShaders::kFinalCenter, GameShaders::kBackQuad,
+          GameShaders::kLight, GameShaders::kPlate, GameShaders::kCorner}) {
         auto shader = engine::ShaderLibrary::Find(name);
         ASSERT_NE(shader, nullptr) << name;
         EXPECT_NE(shader->Program(), 0u) << name;
@@ -148,4 +153,32 @@ TEST_F(BoardLookPixelTest, OpenEdgesCarryTheOutlineAndTheBevelJoinedEdgesNeither
     const float inset = half * 0.09f;
     EXPECT_GT(Luminance(Pixel(centre.x, centre.y + half - inset)), Luminance(picture) * 1.1f);
     EXPECT_LT(Luminance(Pixel(centre.x, centre.y - half + inset)), Luminance(picture) * 0.9f);
+}
+
+TEST_F(BoardLookPixelTest, InTheCreatorCentresFillTheCornersTheTilesLeaveOpen) {
+    auto settings = std::make_shared<PresentationSettings>();
+    settings->InFragmentColor = Color::White();
+    m_GameAssets.Presentation = settings;
+    m_GameAssets.MainScene.CreationMode = true;
+    StartMainScene();
+    std::vector<GeneratorFragment> description(2);
+    for (int cell : {101, 201, 102}) // an L around the corner at the upper right of (1, 1)
+        description[0].AddTile(cell);
+    for (int cell : {300, 400, 301, 401}) // a closed 2 × 2 block
+        description[1].AddTile(cell);
+    PlaygroundController::ActiveInstance()->RegenerateAllFragmentsFromDescription(description);
+    Frames(1);
+    Render();
+    engine::Camera& camera = *PlaygroundController::ActiveInstance()->MainCamera;
+    struct Case {
+        Vector3 Corner;   // in world space
+        int CellX, CellY; // the cell whose picture shows just below and left of it
+    };
+    const Case cases[] = {{{-0.5f, -0.5f, 0}, 1, 1}, {{1.5f, -1.5f, 0}, 3, 0}};
+    for (const Case& c : cases) {
+        const Vector3 at = camera.WorldToScreenPoint(c.Corner);
+        const Color seen = Pixel(at.x - 1.5f, at.y - 1.5f);
+        EXPECT_TRUE(Near(seen, CellColor(c.CellX, c.CellY), 0.05f))
+            << c.CellX << "," << c.CellY << ": " << testing::PrintToString(seen);
+    }
 }

@@ -74,7 +74,8 @@ TEST_F(BoardShadingTest, TheBackBoardHasOneQuadPerCellLaidOutLikeTheTiles) {
     };
     const Case cases[] = {{0, {-2, -2, 0}}, {404, {2, 2, 0}}, {301, {1, -1, 0}}};
     for (const Case& c : cases)
-        EXPECT_EQ(BackBoard()->GetBackQuadForPosition(c.Hash)->GetTransform().LocalPosition(), c.Local) << c.Hash;
+        EXPECT_EQ(BackBoard()->GetBackQuadForPosition(c.Hash)->GetTransform().LocalPosition(), c.Local)
+            << c.Hash;
     EXPECT_EQ(BackBoard()->GetBackQuadForPosition(5), nullptr);
     EXPECT_EQ(BackBoard()->GetBackQuadForPosition(-1), nullptr);
 
@@ -103,7 +104,8 @@ TEST_F(BoardShadingTest, TheLightGridIsLaidOutForAFiveByFiveBoardWhateverTheLeve
     const Case cases[] = {{-307, {-5, -9, 0}}, {711, {5, 9, 0}}, {0, {-2, -2, 0}}, {-3, {-2, -5, 0}}};
     for (const Case& c : cases) {
         ASSERT_NE(Lights()->GetLightQuadForPosition(c.Hash), nullptr) << c.Hash;
-        EXPECT_EQ(Lights()->GetLightQuadForPosition(c.Hash)->GetTransform().LocalPosition(), c.Local) << c.Hash;
+        EXPECT_EQ(Lights()->GetLightQuadForPosition(c.Hash)->GetTransform().LocalPosition(), c.Local)
+            << c.Hash;
     }
     for (int missing : {-407, -308, 712, 811})
         EXPECT_EQ(Lights()->GetLightQuadForPosition(missing), nullptr) << missing;
@@ -210,7 +212,8 @@ TEST_F(BoardShadingTest, LightsFadeAndStopDrawingOnceFadedOut) {
     Frames(1, 0.25f);
     EXPECT_TRUE(light.MyRenderer->Enabled());
     const auto& settings = *Playground()->PresentationSettings;
-    EXPECT_TRUE(Near(ColorOf(light), Color::Lerp(settings.LightInactiveColor, settings.LightActiveColor, 0.5f)));
+    EXPECT_TRUE(
+        Near(ColorOf(light), Color::Lerp(settings.LightInactiveColor, settings.LightActiveColor, 0.5f)));
 
     Fragment(0)->SetPuzzleStatus(PuzzleStatus::LayingOutsideBoard);
     Mark();

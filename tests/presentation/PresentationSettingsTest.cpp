@@ -1,5 +1,5 @@
-#include "support/TestDirectory.h"
 #include "presentation/PresentationSettings.h"
+#include "support/TestDirectory.h"
 
 #include "engine/SettingsError.h"
 

@@ -36,7 +36,7 @@ tone() {
     sox -R -n -r "$RATE" -c 1 -b 16 "$TMP/$file" synth "$@"
 }
 
-# encode NAME WAV QUALITY PEAK_DB: trims, normalises to the peak and writes $OUT/NAME.ogg atomically.
+# encode NAME WAV QUALITY PEAK_DB: normalises to the peak (dBFS) and writes $OUT/NAME.ogg atomically.
 encode() {
     name=$1
     wav=$2
