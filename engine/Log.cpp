@@ -4,7 +4,7 @@
 
 namespace engine {
 
-std::mutex Log::s_Mutex;
+std::recursive_mutex Log::s_Mutex;
 std::vector<std::pair<int, Log::Sink>> Log::s_Sinks;
 int Log::s_NextHandle = 1;
 bool Log::s_ConsoleEnabled = true;
@@ -20,20 +20,17 @@ void Log::Error(std::string_view message) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    std::string text(message);
-    std::vector<Sink> sinks;
-    {
-        std::lock_guard lock(s_Mutex);
-        if (s_ConsoleEnabled) {
-            static constexpr const char* kPrefix[] = {"info", "warning", "error"};
-            std::fprintf(stderr, "[%s] %s\n", kPrefix[static_cast<int>(level)], text.c_str());
-        }
-        for (auto& [handle, sink] : s_Sinks)
-            sinks.push_back(sink);
+    std::lock_guard lock(s_Mutex);
+    if (s_ConsoleEnabled) {
+        static constexpr const char* kPrefix[] = {"info", "warning", "error"};
+        std::fprintf(stderr, "[%s] %.*s\n", kPrefix[static_cast<int>(level)],
+                     static_cast<int>(message.size()), message.data());
     }
-    // Sinks run outside the lock so that one may log or remove itself.
-    for (auto& sink : sinks)
-        sink(level, text);
+    // By index: a sink may add or remove sinks while it runs.
+    for (size_t i = 0; i < s_Sinks.size(); ++i) {
+        Sink sink = s_Sinks[i].second; // a copy: the sink may remove itself while it runs
+        sink(level, message);
+    }
 }
 
 int Log::AddSink(Sink sink) {

@@ -11,10 +11,11 @@ namespace engine {
 // Severity of a log line.
 enum class LogLevel { Info, Warning, Error };
 
-// The program's one log. Lines go to every sink; the default sink prints to stderr.
+// The program's one log. Lines go to every sink; the default sink prints to stderr. Writing a line
+// allocates nothing, so hot paths (a sound played) may log.
 class Log {
 public:
-    using Sink = std::function<void(LogLevel, const std::string&)>;
+    using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
@@ -28,7 +29,8 @@ public:
     static void SetConsoleEnabled(bool enabled);
 
 private:
-    static std::mutex s_Mutex;
+    // Recursive: a sink may log, or add and remove sinks, while it is being called.
+    static std::recursive_mutex s_Mutex;
     static std::vector<std::pair<int, Sink>> s_Sinks;
     static int s_NextHandle;
     static bool s_ConsoleEnabled;

@@ -3,8 +3,8 @@
 namespace engine {
 
 LogCapture::LogCapture(bool silenceConsole) : m_SilencedConsole(silenceConsole) {
-    m_Handle = Log::AddSink([this](LogLevel level, const std::string& text) {
-        m_Lines.push_back({level, text});
+    m_Handle = Log::AddSink([this](LogLevel level, std::string_view text) {
+        m_Lines.push_back({level, std::string(text)});
     });
     if (m_SilencedConsole)
         Log::SetConsoleEnabled(false);
