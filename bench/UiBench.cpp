@@ -1,6 +1,7 @@
-// A frame over a level with and without the UI: a camera drawing textured quads like a 5 × 5 board
-// and its fragments, then (second case) a full-screen background image behind them and the game's
-// panels, buttons and labels over them.
+// A frame over a level: a camera drawing textured quads like a 5 × 5 board and its fragments; then
+// with the full-screen background image and its drifting decorations behind them; then also with
+// the game's panels, buttons and labels over them. On llvmpipe the background's full-screen fill is
+// most of the difference (LP_NUM_THREADS=0 puts the rasteriser's work into the measured thread).
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
@@ -101,7 +102,7 @@ Canvas* MakeCanvas(Camera* camera) {
     return canvas;
 }
 
-void BuildUi() {
+void BuildBackground() {
     Canvas* back = MakeCanvas(Camera::AllCameras().front());
     auto* background = Element(*back, {0.5f, 0.5f}, {}, {})->GetSceneObject().AddComponent<Image>();
     background->GetComponent<RectTransform>()->FillParent();
@@ -111,6 +112,9 @@ void BuildUi() {
             ->GetSceneObject()
             .AddComponent<Image>()
             ->SetColor(Color(1, 1, 1, 0.3f));
+}
+
+void BuildUi() {
     Canvas* front = MakeCanvas(nullptr);
     Label(*Element(*front, {0.5f, 1}, {0, -120}, {400, 160}), "7", 120);
     Label(*Element(*front, {0, 1}, {160, -60}, {300, 80}), "FPS: 60", 40);
@@ -134,7 +138,9 @@ void BM_LevelFrame(benchmark::State& state) {
     Screen::SetSize(kWidth, kHeight);
     const int hook = SceneRenderer::AddRenderHook();
     BuildLevel();
-    if (state.range(0))
+    if (state.range(0) >= 1)
+        BuildBackground();
+    if (state.range(0) >= 2)
         BuildUi();
     for (int i = 0; i < 3; ++i)
         Frame(context);
@@ -143,6 +149,7 @@ void BM_LevelFrame(benchmark::State& state) {
     World::Get().Reset();
     Application::RemoveHook(hook);
 }
-BENCHMARK(BM_LevelFrame)->ArgName("ui")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: the level alone; 1: with the background; 2: with the background and the UI.
+BENCHMARK(BM_LevelFrame)->ArgName("ui")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

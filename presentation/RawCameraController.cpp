@@ -130,7 +130,7 @@ void RawCameraController::SubstituteMaterials(FragmentController& fragment) {
         const bool swap = DrawsWith(*renderer, kTileMaterial) ||
                           (SwapCenterMaterial && DrawsWith(*renderer, kCenterMaterial));
         if (swap && SwapMaterialForBorder) {
-            m_OriginalMaterials.Set(renderer, renderer->SharedMaterial());
+            m_OriginalMaterials.Set(renderer, renderer->SaveMaterialState());
             std::shared_ptr<engine::Material> substitute = TakeSubstitute();
             substitute->SetTexture("_MainTex", renderer->SharedMaterial()->GetTexture("_MainTex"));
             const bool isCenter = renderer->GetComponent<InternalQuad>() != nullptr;
@@ -180,9 +180,9 @@ void RawCameraController::RestoreTransforms() {
 
 void RawCameraController::RestoreMaterials(FragmentController& fragment) {
     for (MeshRenderer* renderer : fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true))
-        if (std::shared_ptr<engine::Material>* saved = m_OriginalMaterials.Find(renderer)) {
+        if (MeshRenderer::MaterialState* saved = m_OriginalMaterials.Find(renderer)) {
             m_CachedMaterials.push_back(renderer->SharedMaterial());
-            renderer->SetSharedMaterial(*saved);
+            renderer->RestoreMaterialState(*saved);
         }
     for (const auto& bevel : m_SwitchedOffBevels)
         if (bevel)

@@ -72,7 +72,7 @@ private:
 
     engine::OrderedMap<engine::Ref<FragmentController>, engine::Vector3> m_OriginalPositions;
     engine::OrderedMap<engine::Ref<FragmentController>, engine::Vector3> m_OriginalScales;
-    engine::OrderedMap<engine::Ref<engine::MeshRenderer>, std::shared_ptr<engine::Material>>
+    engine::OrderedMap<engine::Ref<engine::MeshRenderer>, engine::MeshRenderer::MaterialState>
         m_OriginalMaterials;
     std::vector<std::shared_ptr<engine::Material>> m_CachedMaterials;
     // What the staging switched off, so that restoring switches on only that: a centre that was

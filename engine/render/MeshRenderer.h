@@ -26,6 +26,18 @@ public:
     Material& GetMaterial();
     bool HasOwnMaterial() const { return m_OwnsMaterial; }
 
+    // What the renderer draws with and whether that is its own copy: a pass that swaps materials
+    // for a while puts back exactly this, so a later change does not copy the copy.
+    struct MaterialState {
+        std::shared_ptr<Material> Drawn;
+        bool Owned = false;
+    };
+    MaterialState SaveMaterialState() const { return {m_SharedMaterial, m_OwnsMaterial}; }
+    void RestoreMaterialState(MaterialState state) {
+        m_SharedMaterial = std::move(state.Drawn);
+        m_OwnsMaterial = state.Owned;
+    }
+
     // Counts up as renderers are made (clones included): ties in drawing order go by it.
     std::uint64_t CreationOrder() const { return m_CreationOrder; }
     // The live renderers, in creation order.

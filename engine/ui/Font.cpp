@@ -80,7 +80,8 @@ std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
     static std::filesystem::path loadedFrom;
     static bool tried = false;
-    if (tried && loadedFrom == AssetFiles::Root())
+    // Compared as strings: labels ask once a frame, and this must stay cheap.
+    if (tried && loadedFrom.native() == AssetFiles::Root().native())
         return font;
     tried = true;
     loadedFrom = AssetFiles::Root();
