@@ -32,6 +32,8 @@ protected:
         context->SetSize(kSize, kSize);
         device = &context->Device();
         device->SetRenderTarget(nullptr);
+        // A fresh framebuffer's depth is undefined; each test starts from a cleared one.
+        device->Clear(true, true, engine::Color(0, 0, 0, 0));
     }
 
     engine::Color PixelAt(int x, int y) { return device->ReadPixels(x, y, 1, 1)->GetPixel(0, 0); }
