@@ -1,15 +1,22 @@
 #include "app/Autoplay.h"
 
+#include "app/MainSceneUI.h"
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/PresentationSettings.h"
+#include "shell/LoadingSceneController.h"
+#include "shell/UIManager.h"
 
 #include <string>
 
@@ -26,6 +33,9 @@ constexpr int kDragFrames = 8;
 constexpr int kSetupFrames = 10;
 // Failed pick-ups or put-downs per fragment before giving up on a level.
 constexpr int kMissesPerFragment = 3;
+// Frames a press of the next-level button may take to bring the next level, and presses tried.
+constexpr int kNextLevelFrames = 30;
+constexpr int kNextLevelPresses = 3;
 
 bool IsHome(const FragmentController& fragment) {
     if (fragment.PuzzleStatus() != PuzzleStatus::LayingOnBoard)
@@ -47,6 +57,23 @@ Vector3 HomeCentre(const PlaygroundController& playground, const PuzzleTile& til
     return playground.PuzzleRoot->GetTransform().TransformPoint({x, y, 0});
 }
 
+// The centre, in screen pixels, of the end panel's next-level button that shows; none when no
+// such button can be pressed.
+std::optional<Vector2> NextLevelButtonOnScreen() {
+    UIManager* ui = UIManager::ActiveInstance();
+    if (!ui || !ui->EndLevelPanel)
+        return std::nullopt;
+    for (engine::Button* button : ui->EndLevelPanel->GetComponentsInChildren<engine::Button>()) {
+        auto* rect = button->GetComponent<engine::RectTransform>();
+        auto* canvas = button->GetSceneObject().GetComponentInParent<engine::Canvas>();
+        if (button->GetSceneObject().Name() != MainSceneUI::kNextLevelButton || !button->IsInteractive() ||
+            !rect || !canvas)
+            continue;
+        return rect->CanvasRect().Center() * canvas->ScaleFactor() + canvas->PixelSize() / 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Autoplay::Autoplay(std::optional<int> levels) : m_Levels(levels) {
@@ -58,14 +85,17 @@ Autoplay::~Autoplay() {
 }
 
 void Autoplay::Step() {
+    // A person sees the board only once the loading canvas has faded out.
+    if (m_Failed || LoadingSceneController::Instance())
+        return;
     PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (!playground || m_Failed)
+    if (!playground)
         return;
     if (m_Playground != playground)
         StartLevel(*playground);
     if (m_Stage == Stage::Done)
         return;
-    if (playground->LevelIsComplete())
+    if (playground->LevelIsComplete() && m_Stage <= Stage::Settle)
         m_Stage = Stage::Finish;
     switch (m_Stage) {
     case Stage::Pick:
@@ -85,6 +115,15 @@ void Autoplay::Step() {
         break;
     case Stage::Finish:
         Finish(*playground);
+        break;
+    case Stage::Press:
+        Press();
+        break;
+    case Stage::Unpress:
+        Unpress();
+        break;
+    case Stage::AwaitNextLevel:
+        AwaitNextLevel();
         break;
     case Stage::Done:
         break;
@@ -165,14 +204,41 @@ void Autoplay::Finish(PlaygroundController& playground) {
     if (playground.EndLevelAnimTime() < duration)
         return;
     ++m_LevelsCompleted;
-    m_Stage = Stage::Done;
     if (m_Levels && m_LevelsCompleted >= *m_Levels) {
+        m_Stage = Stage::Done;
         engine::Application::Quit();
         return;
     }
-    // Done until the next level's playground appears.
-    if (ProgressKeeper* progress = ProgressKeeper::Instance())
-        progress->MoveToNextLevel();
+    m_Presses = 0;
+    m_Stage = Stage::Press;
+}
+
+// A touch that goes down on the button in one frame and comes up on it in the next is a click.
+void Autoplay::Press() {
+    std::optional<Vector2> point = NextLevelButtonOnScreen();
+    if (!point) {
+        Fail("no next-level button shows on the end panel");
+        return;
+    }
+    m_ButtonPoint = *point;
+    engine::Input::Post(InputEvent::Down(kFinger, m_ButtonPoint));
+    m_Stage = Stage::Unpress;
+}
+
+void Autoplay::Unpress() {
+    engine::Input::Post(InputEvent::Up(kFinger, m_ButtonPoint));
+    m_WaitFrames = 0;
+    m_Stage = Stage::AwaitNextLevel;
+}
+
+// Waits for the next level's playground, which StartLevel takes up; presses again if none comes.
+void Autoplay::AwaitNextLevel() {
+    if (++m_WaitFrames <= kNextLevelFrames)
+        return;
+    if (++m_Presses >= kNextLevelPresses)
+        Fail("the next-level button does not lead to the next level");
+    else
+        m_Stage = Stage::Press;
 }
 
 void Autoplay::Fail(const char* why) {

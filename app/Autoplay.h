@@ -8,10 +8,11 @@
 class FragmentController;
 class PlaygroundController;
 
-// Plays the game by itself through synthetic touches on the real input path: picks up each fragment
-// that is not home, drags it over several frames to where its tiles lie on their home cells and
-// releases it. Once a level's end animation has run it moves on to the next level, or asks the
-// program to stop after the number of levels it was given.
+// Plays the game by itself through synthetic touches on the real input path, starting once the
+// loading canvas has faded out: picks up each fragment that is not home, drags it over several
+// frames to where its tiles lie on their home cells and releases it. Once a level's end animation
+// has run it presses the end panel's next-level button, as a finger would, or asks the program to
+// stop after the number of levels it was given.
 class Autoplay {
 public:
     explicit Autoplay(std::optional<int> levels);
@@ -24,7 +25,7 @@ public:
     bool Failed() const { return m_Failed; }
 
 private:
-    enum class Stage { Pick, Hold, Drag, Release, Settle, Finish, Done };
+    enum class Stage { Pick, Hold, Drag, Release, Settle, Finish, Press, Unpress, AwaitNextLevel, Done };
 
     void Step();
     void StartLevel(PlaygroundController& playground);
@@ -34,6 +35,9 @@ private:
     void Release();
     void Settle(PlaygroundController& playground);
     void Finish(PlaygroundController& playground);
+    void Press();
+    void Unpress();
+    void AwaitNextLevel();
     void Fail(const char* why);
 
     std::optional<int> m_Levels;
@@ -47,4 +51,7 @@ private:
     int m_DragFrame = 0;
     int m_IdleFrames = 0;
     int m_Misses = 0;
+    engine::Vector2 m_ButtonPoint;
+    int m_Presses = 0;
+    int m_WaitFrames = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "app/Autoplay.h"
 #include "app/GameAssets.h"
+#include "app/LateLoaderScene.h"
+#include "app/LoaderScene.h"
 #include "app/MainScene.h"
 #include "app/StateDump.h"
 #include "engine/Application.h"
@@ -22,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -61,9 +64,8 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
-    engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
-                                   [assets](engine::Scene&) { MainScene::Build(assets); });
-    int firstScene = options.Scene.value_or(MainScene::kBuildIndex);
+    RegisterScenes(assets);
+    int firstScene = options.Scene.value_or(LoaderScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
     std::optional<Autoplay> autoplay;
@@ -76,6 +78,18 @@ int Game::Run(const LaunchOptions& options) {
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();
     return status;
+}
+
+void Game::RegisterScenes(const GameAssets& assets) {
+    auto scene = [&assets](int index, const char* name, void (*build)(const GameAssets&)) {
+        engine::SceneManager::Register(index, name, [assets, index, name, build](engine::Scene&) {
+            engine::Log::Info("Scene " + std::to_string(index) + " (" + name + ") is built");
+            build(assets);
+        });
+    };
+    scene(LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
+    scene(LateLoaderScene::kBuildIndex, "LateLoader", LateLoaderScene::Build);
+    scene(MainScene::kBuildIndex, "Main", MainScene::Build);
 }
 
 void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {

@@ -5,6 +5,7 @@
 namespace engine {
 class Display;
 }
+struct GameAssets;
 
 // Sets the engine up from the launch options, registers the scenes, runs the frame loop until the
 // program should stop, and writes what the options ask for on the way out.
@@ -14,6 +15,8 @@ public:
     static int Run(const LaunchOptions& options);
 
 private:
+    // Each scene's builder logs the scene's name as it builds it.
+    static void RegisterScenes(const GameAssets& assets);
     static bool ShouldStop(const LaunchOptions& options, int framesRun);
     static void RunFrames(const LaunchOptions& options, engine::Display& display);
     static int Finish(const LaunchOptions& options, engine::Display& display);

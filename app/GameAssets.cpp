@@ -9,5 +9,7 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
         std::make_shared<const LevelListSettings>(LevelListSettings::Load(settings / "levels.json"));
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
     assets.Audio = std::make_shared<AudioSettings>(AudioSettings::Load(settings / "audio.json", assetsDir));
+    assets.Loader = std::make_shared<const LoaderSettings>(LoaderSettings::Load(settings / "loader.json"));
+    assets.Ui = std::make_shared<const UiAssets>(UiAssets::Load(assetsDir));
     return assets;
 }

@@ -1,19 +1,24 @@
 #pragma once
 
 #include "app/MainSceneSettings.h"
+#include "app/UiAssets.h"
 #include "levels/LevelListSettings.h"
 #include "presentation/PresentationSettings.h"
 #include "shell/AudioSettings.h"
+#include "shell/LoaderSettings.h"
 
 #include <filesystem>
 #include <memory>
 
-// The settings assets, read once at start-up from assets/settings/.
+// The settings assets, read once at start-up from assets/settings/, and the UI's images and fonts.
 struct GameAssets {
     std::shared_ptr<PresentationSettings> Presentation;
     std::shared_ptr<const LevelListSettings> Levels;
     MainSceneSettings MainScene;
     std::shared_ptr<AudioSettings> Audio;
+    std::shared_ptr<const LoaderSettings> Loader;
+    // None: the UI shows plain colours in the default font.
+    std::shared_ptr<const UiAssets> Ui;
 
     // Throws engine::SettingsError for the first bad file or field; the game must not start then.
     static GameAssets Load(const std::filesystem::path& assetsDir);

@@ -1,7 +1,10 @@
 #include "app/MainScene.h"
 
 #include "app/GameAssets.h"
+#include "app/MainSceneBackground.h"
 #include "app/MainSceneLook.h"
+#include "app/MainSceneUI.h"
+#include "app/UiFactory.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -9,7 +12,6 @@
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -19,10 +21,7 @@
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/BackgroundController.h"
-#include "shell/AudioManager.h"
-#include "shell/OptionsController.h"
-#include "shell/UIManager.h"
+#include "presentation/PresentationSettings.h"
 
 using engine::SceneObject;
 
@@ -100,24 +99,6 @@ engine::MeshRenderer* MakeFinalImage(engine::Transform& playground, const MainSc
     return renderer;
 }
 
-// Music on the first source, effects on the pool after it; the dragging source sits on a child so
-// that it stays out of the pool.
-void MakeAudioManager(const std::shared_ptr<AudioSettings>& settings) {
-    constexpr int kPoolSize = 6;
-    constexpr float kMusicVolume = 0.6f;
-    SceneObject* object = SceneObject::Create("AudioManager");
-    auto* music = object->AddComponent<engine::AudioSource>();
-    music->SetLoop(true);
-    music->SetVolume(kMusicVolume);
-    for (int i = 0; i < kPoolSize; ++i)
-        object->AddComponent<engine::AudioSource>();
-    SceneObject* dragging = SceneObject::Create("DraggingSound", &object->GetTransform());
-    auto* manager = object->AddComponent<AudioManager>();
-    if (settings)
-        manager->Settings = settings;
-    manager->SetDraggingSource(dragging->AddComponent<engine::AudioSource>());
-}
-
 } // namespace
 
 void MainScene::Build(const GameAssets& assets) {
@@ -145,10 +126,9 @@ void MainScene::Build(const GameAssets& assets) {
 
     MakeController<LevelSerializationSystem>("LevelSerializationSystem");
     look.Build(*playground);
-    MakeController<BackgroundController>("Background");
+    MainSceneBackground::Build(UiFactory(assets.Ui.get()), *camera,
+                               assets.Presentation && !assets.Presentation->BackgroundTexture.empty());
     MakeController<PackingEngine>("PackingEngine");
     MakeController<InputManager>("InputManager");
-    MakeController<UIManager>("UIManager");
-    MakeAudioManager(assets.Audio);
-    MakeController<OptionsController>("OptionsController");
+    MainSceneUI::Build(assets);
 }

@@ -1,8 +1,92 @@
 #include "shell/UIManager.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/InputField.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/InputManager.h"
+#include "playground/PlaygroundController.h"
+#include "services/AnalyticsManager.h"
+
+namespace {
+
+constexpr const char* kPlayerNameReason = "PlayerNameInput";
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (engine::SceneObject* target = object.Get(); target && target->ActiveSelf() != shown)
+        target->SetActive(shown);
+}
+
+} // namespace
 
 void UIManager::ShowEndLevelPanel() {
-    if (EndLevelPanel)
-        EndLevelPanel->SetActive(true);
+    Show(EndLevelPanel, true);
+}
+
+void UIManager::LikeLevel() {
+    Vote(1);
+}
+
+void UIManager::DislikeLevel() {
+    Vote(-1);
+}
+
+void UIManager::Vote(int rating) {
+    for (const auto& object : RatingPanelObjects)
+        Show(object, false);
+    LevelRating = rating;
+    ReportLevelRatingIfNeeded();
+}
+
+void UIManager::OnNextLevelClicked() {
+    ReportLevelRatingIfNeeded();
+    if (ProgressKeeper* progress = ProgressKeeper::Instance())
+        progress->MoveToNextLevel();
+}
+
+void UIManager::ResetProgress() {
+    ReportLevelRatingIfNeeded();
+    if (ProgressKeeper* progress = ProgressKeeper::Instance())
+        progress->ResetProgress();
+}
+
+void UIManager::OnDebugMoveToPrev() {
+    if (ProgressKeeper* progress = ProgressKeeper::Instance())
+        progress->DebugMoveToPrevLevel();
+}
+
+void UIManager::OnDebugMoveToNext() {
+    if (ProgressKeeper* progress = ProgressKeeper::Instance())
+        progress->DebugMoveToNextLevel();
+}
+
+void UIManager::EnterPlayerName() {
+    engine::InputField* field = PlayerName.Get();
+    if (!field || field->GetText().empty())
+        return;
+    if (InputManager* input = InputManager::ActiveInstance())
+        input->StopBlockingInput(kPlayerNameReason);
+    if (ProgressKeeper* progress = ProgressKeeper::Instance()) {
+        progress->SetPlayerName(field->GetText());
+        progress->RestartSameLevel();
+    }
+}
+
+void UIManager::ReportLevelRatingIfNeeded() {
+    if (m_LevelAlreadyReported)
+        return;
+    m_LevelAlreadyReported = true;
+    AnalyticsManager* analytics = AnalyticsManager::Instance();
+    ProgressKeeper* progress = ProgressKeeper::Instance();
+    if (!analytics || !progress)
+        return;
+    // Whole seconds, the fraction dropped.
+    const int seconds = static_cast<int>(analytics->ElapsedTileForLevel());
+    analytics->ReportLevelRated(progress->PlayerName(), progress->CurrentLevelFile(), LevelRating, seconds);
+}
+
+void UIManager::UpdateDebugObjects() {
+    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    const bool debug = playground && playground->DebugMode;
+    for (const auto& object : DebugObjects)
+        Show(object, debug);
 }

@@ -3,23 +3,51 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
-namespace engine {
-class SceneObject;
-}
+#include <vector>
 
-// The main scene's panels around the board.
+namespace engine {
+class InputField;
+class SceneObject;
+} // namespace engine
+
+// The main scene's panels around the board: the end-level panel with its rating and next-level
+// button, the player-name entry and the debug controls. Reports the level's rating once a scene.
 class UIManager : public engine::Behaviour<UIManager> {
 public:
     // Hidden until the level is complete.
     engine::Ref<engine::SceneObject> EndLevelPanel;
+    // The like and dislike controls; all hidden after a vote.
+    std::vector<engine::Ref<engine::SceneObject>> RatingPanelObjects;
+    engine::Ref<engine::InputField> PlayerName;
+    // Shown only in debug mode.
+    std::vector<engine::Ref<engine::SceneObject>> DebugObjects;
+    // 1 like, -1 dislike, 0 no vote.
+    int LevelRating = 0;
 
     static UIManager* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     void ShowEndLevelPanel();
+    void LikeLevel();
+    void DislikeLevel();
+    void OnNextLevelClicked();
+    void ResetProgress();
+    void OnDebugMoveToPrev();
+    void OnDebugMoveToNext();
+    // Does nothing while the name field is empty.
+    void EnterPlayerName();
+
+    bool LevelAlreadyReported() const { return m_LevelAlreadyReported; }
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
+    void Start() override { UpdateDebugObjects(); }
+    void Update() override { UpdateDebugObjects(); }
+    void ReportLevelRatingIfNeeded();
 
 private:
+    void Vote(int rating);
+    void UpdateDebugObjects();
+
     static inline engine::Ref<UIManager> s_ActiveInstance;
+    bool m_LevelAlreadyReported = false;
 };

@@ -146,11 +146,17 @@ void CanvasRenderer::Register() {
                 DrawForCamera(context->Device(), camera, behindObjects);
         },
         [] {
-            if (GraphicsContext* context = GraphicsContext::Current()) {
-                GraphicsDevice& device = context->Device();
-                device.SetRenderTarget(nullptr);
-                DrawOverlays(device);
-            }
+            GraphicsContext* context = GraphicsContext::Current();
+            if (!context || Canvas::AllCanvases().empty())
+                return;
+            GraphicsDevice& device = context->Device();
+            RenderTexture* target = device.RenderTarget();
+            const int x = device.ViewportX(), y = device.ViewportY();
+            const int width = device.ViewportWidth(), height = device.ViewportHeight();
+            device.SetRenderTarget(nullptr);
+            DrawOverlays(device);
+            device.SetRenderTarget(target);
+            device.SetViewport(x, y, width, height);
         });
 }
 

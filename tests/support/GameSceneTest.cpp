@@ -1,5 +1,6 @@
 #include "support/GameSceneTest.h"
 
+#include "app/LateLoaderScene.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
 
@@ -58,8 +59,12 @@ void GameSceneTest::WritePicture(const std::string& name, int width, int height)
 
 void GameSceneTest::StartMainScene(int frames) {
     GameAssets assets = m_GameAssets;
+    engine::SceneManager::Register(LateLoaderScene::kBuildIndex, "LateLoader",
+                                   [assets](engine::Scene&) { LateLoaderScene::Build(assets); });
     engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
                                    [assets](engine::Scene&) { MainScene::Build(assets); });
+    // The services that survive scene loads wake first, as the loader brings them.
+    engine::SceneManager::LoadSceneNow(LateLoaderScene::kBuildIndex);
     engine::SceneManager::LoadSceneNow(MainScene::kBuildIndex);
     Frames(frames);
 }

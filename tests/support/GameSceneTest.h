@@ -26,7 +26,8 @@ protected:
     void WriteAsset(const std::string& name, const std::string& content);
     // A picture of w × h whose pixel colours encode their position.
     void WritePicture(const std::string& name, int width = 40, int height = 40);
-    // Registers the main scene and loads it, then runs the frames given (1 runs the setup).
+    // Loads the late-loader scene (its services survive) and then the main scene, then runs the
+    // frames given (1 runs the setup).
     void StartMainScene(int frames = 1);
 
     std::filesystem::path m_Assets;

@@ -1,9 +1,15 @@
 #include "UITest.h"
 
+#include "engine/WindowEvents.h"
+
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
 
 using engine::Canvas;
 using engine::Image;
@@ -125,4 +131,14 @@ TEST_F(InputFieldTest, LosesTheFocusWhenItGoesAway) {
     EXPECT_EQ(engine::EventSystem::Focused(), nullptr);
     EXPECT_FALSE(TextInput::IsActive());
     EXPECT_EQ(ended, std::vector<std::string>{""});
+}
+
+TEST_F(InputFieldTest, TextEventsOfTheWindowReachTheFocusedField) {
+    Tap(kOnField);
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "\xC3\xBC"); // ü
+    engine::WindowEvents::Dispatch(event);
+    Frames(1);
+    EXPECT_EQ(field->GetText(), "\xC3\xBC");
 }

@@ -1,8 +1,10 @@
 #include "UITest.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/LogCapture.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 using engine::Canvas;
 using engine::CanvasRenderer;
@@ -136,4 +138,44 @@ TEST_F(TextTest, LabelsWithoutAFontUseThePackagedOne) {
     label->SetFont(nullptr);
     EXPECT_GT(Draw().Count, 20);
     engine::AssetFiles::SetRoot(root);
+}
+
+namespace {
+
+// Every character from first to last, as UTF-8.
+std::string Characters(char32_t first, char32_t last) {
+    std::string text;
+    for (char32_t c = first; c <= last; ++c)
+        engine::Utf8::Append(text, c);
+    return text;
+}
+
+} // namespace
+
+TEST_F(TextTest, AFullAtlasStartsAgainWithoutLeavingStaleGlyphs) {
+    engine::LogCapture log;
+    FontAtlas& atlas = FontAtlas::Shared();
+    atlas.Clear();
+    const int generationBefore = atlas.Generation();
+    // Glyphs this large fill the atlas at about a hundred: the filler's 89 fit, and the second label
+    // runs out of room after the first one has laid out.
+    Text* filler = MakeLabel(Characters(0x410, 0x44F) + Characters(0x3B1, 0x3C9), 130);
+    Draw();
+    filler->GetSceneObject().SetActive(false);
+    ASSERT_EQ(atlas.Generation(), generationBefore);
+    Text* first = MakeLabel(Characters('A', 'F'), 130);
+    Text* second = MakeLabel(Characters('a', 'z') + Characters('0', '9'), 130);
+    first->SetAlignment(TextAnchor::LowerLeft);
+    second->SetAlignment(TextAnchor::UpperRight);
+    const int generation = atlas.Generation();
+    device->Clear(true, true, Color::Black());
+    CanvasRenderer::DrawOverlays(*device);
+    const auto emptied = Frame();
+    ASSERT_NE(atlas.Generation(), generation) << "the atlas was meant to fill up";
+    EXPECT_GE(log.Count(engine::LogLevel::Warning, "atlas is full"), 1);
+    // Drawn again from the atlas as it now stands: the same pixels.
+    device->Clear(true, true, Color::Black());
+    CanvasRenderer::DrawOverlays(*device);
+    EXPECT_EQ(Frame()->Pixels(), emptied->Pixels());
+    EXPECT_GT(InkOf(*emptied).Count, 100);
 }

@@ -1,0 +1,34 @@
+#include "app/LateLoaderScene.h"
+
+#include "app/GameAssets.h"
+#include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
+#include "shell/AudioManager.h"
+
+using engine::SceneObject;
+
+namespace {
+
+// Music on the first source, effects on the pool after it; the dragging source sits on a child so
+// that it stays out of the pool.
+void MakeAudioManager(const std::shared_ptr<AudioSettings>& settings) {
+    constexpr int kPoolSize = 6;
+    constexpr float kMusicVolume = 0.6f;
+    SceneObject* object = SceneObject::Create("AudioManager");
+    auto* music = object->AddComponent<engine::AudioSource>();
+    music->SetLoop(true);
+    music->SetVolume(kMusicVolume);
+    for (int i = 0; i < kPoolSize; ++i)
+        object->AddComponent<engine::AudioSource>();
+    SceneObject* dragging = SceneObject::Create("DraggingSound", &object->GetTransform());
+    auto* manager = object->AddComponent<AudioManager>();
+    if (settings)
+        manager->Settings = settings;
+    manager->SetDraggingSource(dragging->AddComponent<engine::AudioSource>());
+}
+
+} // namespace
+
+void LateLoaderScene::Build(const GameAssets& assets) {
+    MakeAudioManager(assets.Audio);
+}

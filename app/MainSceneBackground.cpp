@@ -1,0 +1,58 @@
+#include "app/MainSceneBackground.h"
+
+#include "app/UiFactory.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "presentation/BackgroundController.h"
+#include "presentation/BackgroundMovableController.h"
+
+namespace {
+
+struct Drifter {
+    const char* Sprite;
+    engine::Vector2 Position;
+    float Size;
+    engine::Vector2 Velocity;
+    engine::Color Tint;
+};
+
+// Spread over the screen, none over a corner at the start, each on a course of its own.
+constexpr Drifter kDrifters[] = {
+    {"deco_piece", {-370, 690}, 300, {26, -12}, {1, 1, 1, 0.07f}},
+    {"deco_ring", {390, 800}, 220, {-18, 20}, {1, 1, 1, 0.09f}},
+    {"deco_dot", {300, -280}, 170, {14, 28}, {1, 0.85f, 0.45f, 0.1f}},
+    {"deco_piece", {-400, -620}, 230, {20, 12}, {1, 1, 1, 0.06f}},
+    {"deco_ring", {360, -700}, 330, {-24, -9}, {1, 1, 1, 0.06f}},
+    {"deco_dot", {-250, 240}, 120, {-12, -24}, {0.45f, 0.9f, 0.8f, 0.12f}},
+    {"deco_piece", {140, 860}, 170, {-30, 7}, {1, 1, 1, 0.08f}},
+    {"deco_dot", {-460, -90}, 250, {9, -20}, {1, 0.55f, 0.55f, 0.07f}},
+};
+
+} // namespace
+
+void MainSceneBackground::Build(const UiFactory& ui, engine::Camera& camera, bool hasImage) {
+    engine::Canvas* canvas = UiFactory::MakeCanvas("Background", 0, &camera);
+    engine::SceneObject& root = canvas->GetSceneObject();
+    auto* controller = root.AddComponent<BackgroundController>();
+    controller->GlobalMovementSpeed = kPlaySpeed;
+
+    engine::RectTransform* imageRect = UiFactory::FillingElement("BackgroundImage", root.GetTransform());
+    auto* image = imageRect->GetSceneObject().AddComponent<engine::Image>();
+    image->RaycastTarget = false;
+    // Without an image in the settings the camera's colour shows alone, not a white sheet.
+    image->SetColor({1, 1, 1, hasImage ? 1.0f : 0.0f});
+    controller->SetMainBackgroundImage(image);
+
+    for (const Drifter& drifter : kDrifters) {
+        if (!ui.HasSprite(drifter.Sprite))
+            continue;
+        engine::Image* shape = ui.Picture("Drifter", root.GetTransform(),
+                                          {{0.5f, 0.5f}, drifter.Position, {drifter.Size, drifter.Size}},
+                                          drifter.Sprite, drifter.Tint);
+        auto* movable = shape->GetSceneObject().AddComponent<BackgroundMovableController>();
+        movable->m_MoveSpeed = drifter.Velocity;
+        movable->SetParentCanvas(canvas);
+    }
+}

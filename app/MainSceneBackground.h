@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Camera;
+}
+class UiFactory;
+
+// Builds the main scene's background: a canvas drawn by the main camera behind the board, with the
+// presentation settings' image and decorative shapes that drift across it.
+class MainSceneBackground {
+public:
+    // How fast the shapes drift while the level is played; completing it sets full speed.
+    static constexpr float kPlaySpeed = 0.35f;
+    // hasImage: the presentation settings name a background image.
+    static void Build(const UiFactory& ui, engine::Camera& camera, bool hasImage);
+};

@@ -1,0 +1,222 @@
+#include "app/MainSceneUI.h"
+
+#include "app/GameAssets.h"
+#include "app/UiFactory.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shell/FPSCounter.h"
+#include "shell/LevelLabelController.h"
+#include "shell/OptionsController.h"
+#include "shell/TestingPlayerNameController.h"
+#include "shell/TestingUIController.h"
+#include "shell/UIManager.h"
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Transform;
+using engine::Vector2;
+using Place = UiFactory::Place;
+
+namespace {
+
+const Color kWhite{0.97f, 0.96f, 0.93f, 1};
+const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.8f};
+const Color kGold{1, 0.84f, 0.42f, 1};
+// Captions on the yellow buttons.
+const Color kInk{0.12f, 0.13f, 0.21f, 1};
+// The flat inside of the panel images; the rating row's backing must match it.
+const Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
+const Color kDim{0.03f, 0.04f, 0.08f, 0.62f};
+
+constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1};
+// The panel images carry a soft shadow this wide around the card.
+constexpr float kShadow = 28;
+
+// What the UI's components need from one another while the scene is built.
+struct Wiring {
+    UIManager* Ui = nullptr;
+    OptionsController* Options = nullptr;
+};
+
+template <typename T>
+std::function<void()> Call(T* target, void (T::*method)()) {
+    return [ref = Ref<T>(target), method] {
+        if (T* live = ref.Get())
+            (live->*method)();
+    };
+}
+
+Transform& Of(engine::Component& component) {
+    return component.GetTransform();
+}
+
+void AddCaption(const UiFactory& ui, engine::Component& button, const char* text, int size, Color color,
+                Vector2 offset = {}) {
+    const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
+    ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
+}
+
+void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+    ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, "LEVEL", 32, true, kGold);
+    engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
+                                   engine::TextAnchor::UpperCenter);
+    level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
+
+    ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",
+                  Call(wiring.Options, &OptionsController::ShowOptions));
+
+    engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,
+                                 {1, 1, 1, 0.5f}, engine::TextAnchor::UpperLeft);
+    fps->GetSceneObject().AddComponent<FPSCounter>();
+}
+
+SceneObject* BuildDebugRow(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+    engine::RectTransform* row = UiFactory::Element("DebugRow", root, {kBottom, {0, 22}, {760, 84}});
+    struct Entry {
+        const char* Name;
+        const char* Caption;
+        float X;
+        void (UIManager::*Action)();
+    };
+    const Entry entries[] = {{"DebugPrevious", "\u25C0  Level", -260, &UIManager::OnDebugMoveToPrev},
+                             {"DebugNext", "Level  \u25B6", 0, &UIManager::OnDebugMoveToNext},
+                             {"DebugReset", "Reset", 260, &UIManager::ResetProgress}};
+    for (const Entry& entry : entries) {
+        engine::Button* button = ui.MakeButton(entry.Name, Of(*row), {kCentre, {entry.X, 0}, {230, 84}},
+                                               "button_debug", Call(wiring.Ui, entry.Action));
+        AddCaption(ui, *button, entry.Caption, 30, kWhite);
+    }
+    return &row->GetSceneObject();
+}
+
+// The normal and the final ending: a title and a button on to the next level.
+SceneObject* BuildEnding(const UiFactory& ui, Transform& panel, const Wiring& wiring, const char* name,
+                         const char* title, const char* caption) {
+    engine::RectTransform* ending = UiFactory::FillingElement(name, panel);
+    ui.Label("Title", Of(*ending), {kTop, {0, -kShadow - 30}, {900, 90}}, title, 62, true, kWhite);
+    engine::Button* next =
+        ui.MakeButton(MainSceneUI::kNextLevelButton, Of(*ending), {kBottom, {0, kShadow + 28}, {600, 150}},
+                      "button_next", Call(wiring.Ui, &UIManager::OnNextLevelClicked));
+    // Left of the arrow the button's image carries.
+    AddCaption(ui, *next, caption, 50, kInk, {-44, 2});
+    return &ending->GetSceneObject();
+}
+
+// The rating row hides after a vote and shows the thanks that lie beneath it.
+SceneObject* BuildRating(const UiFactory& ui, Transform& panel, const Wiring& wiring) {
+    ui.Label("Thanks", panel, {kTop, {0, -kShadow - 160}, {900, 200}}, "Thanks for your vote!", 40, false,
+             kSoftWhite);
+    engine::Image* row =
+        ui.Picture("RatingRow", panel, {kTop, {0, -kShadow - 112}, {900, 250}}, nullptr, kCard);
+    ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, "Did you like this picture?", 38, false,
+             kSoftWhite);
+    ui.MakeButton("LikeButton", Of(*row), {kBottom, {-112, 0}, {170, 170}}, "button_like",
+                  Call(wiring.Ui, &UIManager::LikeLevel));
+    ui.MakeButton("DislikeButton", Of(*row), {kBottom, {112, 0}, {170, 170}}, "button_dislike",
+                  Call(wiring.Ui, &UIManager::DislikeLevel));
+    return &row->GetSceneObject();
+}
+
+SceneObject* BuildEndPanel(const UiFactory& ui, Transform& root, const Wiring& wiring,
+                           TestingUIController& testing) {
+    engine::Image* panel = ui.Picture("EndLevelPanel", root, {kBottom, {0, 16}, {1000, 620}}, "panel_end");
+    // The panel stops presses, so that nothing beneath it is pressed through it.
+    panel->RaycastTarget = true;
+    if (!ui.HasSprite("panel_end"))
+        panel->SetColor(kCard);
+    Transform& card = Of(*panel);
+    testing.NormalUI = BuildEnding(ui, card, wiring, "NormalUI", "Well done!", "Next level");
+    testing.FinalUI = BuildEnding(ui, card, wiring, "FinalUI", "All pictures solved!", "Play again");
+    testing.FinalUI->SetActive(false);
+    wiring.Ui->RatingPanelObjects = {BuildRating(ui, card, wiring)};
+    panel->GetSceneObject().SetActive(false);
+    return &panel->GetSceneObject();
+}
+
+// A full-screen dimmed layer that stops presses, with a card in the upper middle.
+engine::Image* BuildModal(const UiFactory& ui, Transform& root, const char* name, const char* card,
+                          Vector2 cardSize) {
+    engine::RectTransform* layer = UiFactory::FillingElement(name, root);
+    auto* dim = layer->GetSceneObject().AddComponent<engine::Image>();
+    dim->SetColor(kDim);
+    engine::Image* panel = ui.Picture("Card", Of(*layer), {kCentre, {0, 160}, cardSize}, card);
+    if (!ui.HasSprite(card))
+        panel->SetColor(kCard);
+    layer->GetSceneObject().SetActive(false);
+    return panel;
+}
+
+SceneObject* BuildOptionsPanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+    engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_options", {820, 640});
+    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, "Options", 60, true, kWhite);
+    auto toggle = Call(wiring.Options, &OptionsController::OnAudioToggle);
+    engine::Button* on =
+        ui.MakeButton("ButtonAudioOn", Of(*card), {kCentre, {0, 20}, {600, 140}}, "button_sound_on", toggle);
+    AddCaption(ui, *on, "Sound on", 46, kWhite, {40, 2});
+    engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kCentre, {0, 20}, {600, 140}},
+                                        "button_sound_off", toggle);
+    AddCaption(ui, *off, "Sound off", 46, kWhite, {40, 2});
+    ui.MakeButton("CloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
+                  "button_close", Call(wiring.Options, &OptionsController::HideOptions));
+    engine::Button* done =
+        ui.MakeButton("DoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}}, "button_plain",
+                      Call(wiring.Options, &OptionsController::HideOptions));
+    AddCaption(ui, *done, "Done", 46, kInk, {0, 2});
+    wiring.Options->OptionsPanelRoot = &Of(*card).Parent()->Owner();
+    wiring.Options->ButtonAudioOn = &on->GetSceneObject();
+    wiring.Options->ButtonAudioOff = &off->GetSceneObject();
+    return wiring.Options->OptionsPanelRoot.Get();
+}
+
+engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
+    engine::Image* box = ui.Picture("PlayerNameField", card, {kCentre, {0, 10}, {720, 130}}, "input_field",
+                                    ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
+    box->RaycastTarget = true;
+    auto* field = box->GetSceneObject().AddComponent<engine::InputField>();
+    field->CharacterLimit = 24;
+    const Vector2 inner{640, 110};
+    field->Placeholder = ui.Label("Placeholder", Of(*box), {kCentre, {}, inner}, "Your name", 46, false,
+                                  {1, 1, 1, 0.35f}, engine::TextAnchor::MiddleLeft);
+    field->TextComponent = ui.Label("Text", Of(*box), {kCentre, {}, inner}, "", 46, false, kWhite,
+                                    engine::TextAnchor::MiddleLeft);
+    return field;
+}
+
+SceneObject* BuildPlayerNamePanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+    engine::Image* card = BuildModal(ui, root, "PlayerNamePanel", "panel_name", {900, 680});
+    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {800, 90}}, "Who is playing?", 56, true, kWhite);
+    ui.Label("Subtitle", Of(*card), {kTop, {0, -kShadow - 130}, {800, 60}},
+             "Enter your name to start testing", 34, false, kSoftWhite);
+    wiring.Ui->PlayerName = BuildNameField(ui, Of(*card));
+    engine::Button* start = ui.MakeButton("StartButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}},
+                                          "button_plain", Call(wiring.Ui, &UIManager::EnterPlayerName));
+    AddCaption(ui, *start, "Start", 46, kInk, {0, 2});
+    return &Of(*card).Parent()->Owner();
+}
+
+} // namespace
+
+void MainSceneUI::Build(const GameAssets& assets) {
+    const UiFactory ui(assets.Ui.get());
+    engine::Canvas* canvas = UiFactory::MakeCanvas("GameUI", 0);
+    SceneObject& root = canvas->GetSceneObject();
+    Wiring wiring;
+    wiring.Ui = root.AddComponent<UIManager>();
+    wiring.Options = root.AddComponent<OptionsController>();
+    auto* testing = root.AddComponent<TestingUIController>();
+    auto* playerName = root.AddComponent<TestingPlayerNameController>();
+
+    Transform& transform = root.GetTransform();
+    BuildTopBar(ui, transform, wiring);
+    wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring)};
+    wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
+    BuildOptionsPanel(ui, transform, wiring);
+    playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
+}

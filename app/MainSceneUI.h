@@ -1,0 +1,14 @@
+#pragma once
+
+struct GameAssets;
+
+// Builds the main scene's UI over the board: the level label, the options button and panel, the
+// frame-rate label, the debug controls, the end-level panel with its rating and next-level button
+// (a second one after the last level), and the player-name panel. Build it after the playground,
+// the progress keeper and the input manager, whose objects its components read when they wake.
+class MainSceneUI {
+public:
+    // The object name of the end panel's buttons that lead to the next level.
+    static constexpr const char* kNextLevelButton = "NextLevelButton";
+    static void Build(const GameAssets& assets);
+};

@@ -1,0 +1,56 @@
+#include "app/UiAssets.h"
+
+#include "engine/SettingsError.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Font.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The main background is not here: the background controller loads the presentation settings' one.
+constexpr const char* kSpriteNames[] = {
+    "logo",           "loader_background", "deco_piece",      "deco_ring",
+    "deco_dot",       "button_next",       "button_like",     "button_dislike",
+    "button_options", "button_close",      "button_sound_on", "button_sound_off",
+    "button_plain",   "button_debug",      "panel_end",       "panel_options",
+    "panel_name",     "input_field",
+};
+
+std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw engine::SettingsError(file.string() + ": the image cannot be read");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto sprite = std::make_shared<engine::Texture2D>(2, 2);
+    if (!sprite->LoadImage(bytes))
+        throw engine::SettingsError(file.string() + ": not a PNG or JPEG image that can be decoded");
+    // Clamped, so that an edge never samples the opposite edge.
+    sprite->SetWrapMode(engine::TextureWrapMode::Clamp);
+    return sprite;
+}
+
+std::shared_ptr<engine::Font> LoadFont(const std::filesystem::path& file) {
+    auto font = engine::Font::Load(file);
+    if (!font)
+        throw engine::SettingsError(file.string() + ": the font cannot be loaded");
+    return font;
+}
+
+} // namespace
+
+std::shared_ptr<engine::Texture2D> UiAssets::Sprite(const std::string& name) const {
+    auto found = Sprites.find(name);
+    return found == Sprites.end() ? nullptr : found->second;
+}
+
+UiAssets UiAssets::Load(const std::filesystem::path& assetsDir) {
+    UiAssets ui;
+    ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
+    ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");
+    for (const char* name : kSpriteNames)
+        ui.Sprites[name] = LoadSprite(assetsDir / "ui" / (std::string(name) + ".png"));
+    return ui;
+}

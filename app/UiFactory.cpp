@@ -1,0 +1,93 @@
+#include "app/UiFactory.h"
+
+#include "app/UiAssets.h"
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+using engine::RectTransform;
+using engine::SceneObject;
+
+engine::Canvas* UiFactory::MakeCanvas(const char* name, int sortingOrder, engine::Camera* behindWorldOf) {
+    SceneObject* object = SceneObject::Create(name);
+    object->AddComponent<RectTransform>();
+    auto* canvas = object->AddComponent<engine::Canvas>();
+    canvas->SortingOrder = sortingOrder;
+    if (behindWorldOf) {
+        canvas->RenderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
+        canvas->WorldCamera = behindWorldOf;
+        canvas->DrawBehindObjects = true;
+    }
+    auto* scaler = object->AddComponent<engine::CanvasScaler>();
+    scaler->ReferenceResolution = kReferenceResolution;
+    const float screenAspect = static_cast<float>(engine::Screen::Width()) /
+                               static_cast<float>(std::max(engine::Screen::Height(), 1));
+    scaler->MatchWidthOrHeight = screenAspect > kReferenceResolution.x / kReferenceResolution.y ? 1.0f : 0.0f;
+    return canvas;
+}
+
+bool UiFactory::HasSprite(const char* name) const {
+    return m_Assets && m_Assets->Sprite(name);
+}
+
+RectTransform* UiFactory::Element(const char* name, engine::Transform& parent, const Place& place) {
+    SceneObject* object = SceneObject::Create(name, &parent);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->AnchorMin = rect->AnchorMax = place.Anchor;
+    rect->Pivot = place.Anchor;
+    rect->AnchoredPosition = place.Position;
+    rect->SizeDelta = place.Size;
+    return rect;
+}
+
+RectTransform* UiFactory::FillingElement(const char* name, engine::Transform& parent) {
+    SceneObject* object = SceneObject::Create(name, &parent);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->FillParent();
+    return rect;
+}
+
+engine::Image* UiFactory::Picture(const char* name, engine::Transform& parent, const Place& place,
+                                  const char* sprite, engine::Color color) const {
+    RectTransform* rect = Element(name, parent, place);
+    auto* image = rect->GetSceneObject().AddComponent<engine::Image>();
+    if (sprite && m_Assets)
+        image->Sprite = m_Assets->Sprite(sprite);
+    image->SetColor(color);
+    image->RaycastTarget = false;
+    return image;
+}
+
+engine::Text* UiFactory::Label(const char* name, engine::Transform& parent, const Place& place,
+                               const std::string& text, int fontSize, bool bold, engine::Color color,
+                               engine::TextAnchor alignment) const {
+    RectTransform* rect = Element(name, parent, place);
+    auto* label = rect->GetSceneObject().AddComponent<engine::Text>();
+    if (m_Assets)
+        label->SetFont(bold ? m_Assets->Bold : m_Assets->Regular);
+    label->SetFontSize(fontSize);
+    label->SetAlignment(alignment);
+    label->SetHorizontalOverflow(engine::TextOverflow::Overflow);
+    label->SetColor(color);
+    label->SetText(text);
+    label->RaycastTarget = false;
+    return label;
+}
+
+engine::Button* UiFactory::MakeButton(const char* name, engine::Transform& parent, const Place& place,
+                                      const char* sprite, std::function<void()> onClick) const {
+    engine::Image* image = Picture(name, parent, place, sprite);
+    image->RaycastTarget = true;
+    auto* button = image->GetSceneObject().AddComponent<engine::Button>();
+    button->AddListener(std::move(onClick));
+    return button;
+}

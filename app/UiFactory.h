@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Vector2.h"
+#include "engine/ui/TextAnchor.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Button;
+class Camera;
+class Canvas;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+} // namespace engine
+struct UiAssets;
+
+// Builds the scenes' UI elements from the UI assets. Positions and sizes are in canvas units of the
+// 1080 x 1920 reference layout; anchors and pivots are 0 … 1 across the parent and the element.
+class UiFactory {
+public:
+    static constexpr engine::Vector2 kReferenceResolution{1080, 1920};
+
+    // Where an element sits: anchored at a point of its parent, its pivot at the same point.
+    struct Place {
+        engine::Vector2 Anchor{0.5f, 0.5f};
+        engine::Vector2 Position;
+        engine::Vector2 Size{100, 100};
+    };
+
+    explicit UiFactory(const UiAssets* assets) : m_Assets(assets) {}
+
+    bool HasSprite(const char* name) const;
+
+    // A root canvas scaled so that the reference layout fits the screen: on screens wider than it
+    // by the height, else by the width. With a camera it is drawn by that camera behind the world.
+    static engine::Canvas* MakeCanvas(const char* name, int sortingOrder,
+                                      engine::Camera* behindWorldOf = nullptr);
+    static engine::RectTransform* Element(const char* name, engine::Transform& parent, const Place& place);
+    static engine::RectTransform* FillingElement(const char* name, engine::Transform& parent);
+
+    // An image of the named sprite (plain colour when there is none) that does not stop presses.
+    engine::Image* Picture(const char* name, engine::Transform& parent, const Place& place,
+                           const char* sprite, engine::Color color = engine::Color::White()) const;
+    engine::Text* Label(const char* name, engine::Transform& parent, const Place& place,
+                        const std::string& text, int fontSize, bool bold, engine::Color color,
+                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) const;
+    // A button showing the sprite, which stops presses.
+    engine::Button* MakeButton(const char* name, engine::Transform& parent, const Place& place,
+                               const char* sprite, std::function<void()> onClick) const;
+
+private:
+    const UiAssets* m_Assets;
+};

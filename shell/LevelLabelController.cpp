@@ -1,0 +1,38 @@
+#include "shell/LevelLabelController.h"
+
+#include "engine/ui/Text.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/PlaygroundController.h"
+
+#include <string_view>
+
+std::string LevelLabelController::DebugFileName(const std::string& levelFile) {
+    constexpr std::string_view kFolder = "LEVELS/";
+    std::string upper = levelFile;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    // One pass from the left, as a plain replace does: what the removal joins is not looked at again.
+    std::string shown;
+    shown.reserve(upper.size());
+    for (size_t at = 0; at < upper.size();) {
+        if (std::string_view(upper).substr(at, kFolder.size()) == kFolder) {
+            at += kFolder.size();
+            continue;
+        }
+        shown += upper[at++];
+    }
+    return shown;
+}
+
+void LevelLabelController::Start() {
+    engine::Text* text = MyText.Get();
+    const ProgressKeeper* progress = ProgressKeeper::Instance();
+    if (!text || !progress)
+        return;
+    std::string label = std::to_string(progress->CurrentLevel());
+    if (const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+        playground && playground->DebugMode)
+        label += "\n" + DebugFileName(progress->CurrentLevelFile());
+    text->SetText(std::move(label));
+}

@@ -1,0 +1,26 @@
+#include "shell/TestingPlayerNameController.h"
+
+#include "engine/SceneObject.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/InputManager.h"
+#include "playground/PlaygroundController.h"
+
+void TestingPlayerNameController::Awake() {
+    ProgressKeeper* progress = ProgressKeeper::Instance();
+    if (!progress)
+        return;
+    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    const bool testing = playground && playground->LevelTestingMode;
+    if (!testing && progress->PlayerName().empty())
+        progress->SetPlayerName("Unknown");
+    engine::SceneObject* panel = RootToControl.Get();
+    if (!progress->PlayerName().empty()) {
+        if (panel)
+            panel->SetActive(false);
+        return;
+    }
+    if (panel)
+        panel->SetActive(true);
+    if (InputManager* input = InputManager::ActiveInstance())
+        input->StartBlockingInput("PlayerNameInput");
+}
