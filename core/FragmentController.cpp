@@ -3,6 +3,7 @@
 #include "core/GameTile.h"
 #include "core/InternalQuad.h"
 #include "core/PuzzleTile.h"
+#include "engine/LiveRefs.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
@@ -57,12 +58,7 @@ PuzzleTile* FragmentController::GetPuzzleAtPosition(int posX, int posY) const {
 }
 
 std::vector<PuzzleTile*> FragmentController::GetAllTiles() const {
-    std::vector<PuzzleTile*> tiles;
-    tiles.reserve(static_cast<size_t>(m_PositionToTile.Count()));
-    for (const auto& entry : m_PositionToTile)
-        if (PuzzleTile* tile = entry.Value.Get())
-            tiles.push_back(tile);
-    return tiles;
+    return engine::LiveValues(m_PositionToTile);
 }
 
 PuzzleTile* FragmentController::AnyPuzzle() const {

@@ -4,6 +4,7 @@
 #include "core/FragmentController.h"
 #include "core/GeneratorFragment.h"
 #include "core/PuzzleTile.h"
+#include "engine/LiveRefs.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
@@ -69,21 +70,11 @@ void PlaygroundController::Start() {
 }
 
 std::vector<FragmentController*> PlaygroundController::Fragments() const {
-    std::vector<FragmentController*> fragments;
-    fragments.reserve(static_cast<size_t>(m_Fragments.Count()));
-    for (const auto& entry : m_Fragments)
-        if (FragmentController* fragment = entry.Key.Get())
-            fragments.push_back(fragment);
-    return fragments;
+    return engine::LiveKeys(m_Fragments);
 }
 
 std::vector<PuzzleTile*> PlaygroundController::BoardTiles() const {
-    std::vector<PuzzleTile*> tiles;
-    tiles.reserve(static_cast<size_t>(m_PositionToTile.Count()));
-    for (const auto& entry : m_PositionToTile)
-        if (PuzzleTile* tile = entry.Value.Get())
-            tiles.push_back(tile);
-    return tiles;
+    return engine::LiveValues(m_PositionToTile);
 }
 
 PuzzleTile* PlaygroundController::TileAt(int hash) const {

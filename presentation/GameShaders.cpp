@@ -25,18 +25,6 @@ void main() {
 }
 )";
 
-constexpr const char* kUvVertex = R"(
-in vec3 a_Position;
-in vec2 a_UV0;
-uniform mat4 u_ModelViewProjection;
-uniform vec4 _MainTex_ST;
-out vec2 v_UV;
-void main() {
-    v_UV = a_UV0 * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = u_ModelViewProjection * vec4(a_Position, 1.0);
-}
-)";
-
 // Shared by the fragment stages of tiles and centres.
 constexpr const char* kTileCommon = R"(
 in vec4 v_Borders;
@@ -298,6 +286,6 @@ void GameShaders::RegisterAll() {
     Register(kFinalCenter, kChannelVertex, finalLook + kFinalCenterFragment);
     Register(kBackQuad, kChannelVertex, kBackQuadFragment);
     Register(kLight, kChannelVertex, kLightFragment);
-    Register(kPlate, kUvVertex, kPlateFragment);
-    Register(kCorner, kUvVertex, kCornerFragment);
+    Register(kPlate, engine::ShaderLibrary::StandardVertexSource(), kPlateFragment);
+    Register(kCorner, engine::ShaderLibrary::StandardVertexSource(), kCornerFragment);
 }

@@ -95,4 +95,8 @@ std::vector<std::string> ShaderLibrary::Names() {
     return names;
 }
 
+const char* ShaderLibrary::StandardVertexSource() {
+    return kMeshVertex;
+}
+
 } // namespace engine

@@ -21,6 +21,9 @@ public:
                                             std::string fragmentSource);
     // The registered names, in order of registration.
     static std::vector<std::string> Names();
+    // The vertex stage of the built-in shaders: position by u_ModelViewProjection, and v_UV from
+    // channel 0 scaled and offset by _MainTex_ST. Shaders that need nothing more reuse it.
+    static const char* StandardVertexSource();
 };
 
 } // namespace engine

@@ -101,17 +101,9 @@ protected:
 };
 
 std::shared_ptr<Material> InvertMaterial() {
-    static auto shader = engine::ShaderLibrary::Register("Test/Invert", R"(
-in vec3 a_Position;
-in vec2 a_UV0;
-uniform mat4 u_ModelViewProjection;
-uniform vec4 _MainTex_ST;
-out vec2 v_UV;
-void main() {
-    v_UV = a_UV0 * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = u_ModelViewProjection * vec4(a_Position, 1.0);
-})",
-                                                         R"(
+    static auto shader =
+        engine::ShaderLibrary::Register("Test/Invert", engine::ShaderLibrary::StandardVertexSource(),
+                                        R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
 out vec4 o_Color;
