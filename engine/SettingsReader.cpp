@@ -1,5 +1,7 @@
 #include "engine/SettingsReader.h"
 
+#include "engine/NumberText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -239,6 +241,21 @@ void SettingsReader::Finish() const {
     for (const auto& item : m_Object.items())
         if (!m_Read.contains(item.key()))
             Fail(FieldPath(item.key()), "is not a known setting");
+}
+
+void SettingsReader::RequireAbove(std::string_view key, float value, float limit) const {
+    if (!(value > limit))
+        Fail(FieldPath(key), "must be above " + NumberText::Format(limit));
+}
+
+void SettingsReader::RequireAtLeast(std::string_view key, float value, float limit) const {
+    if (!(value >= limit))
+        Fail(FieldPath(key), "must be at least " + NumberText::Format(limit));
+}
+
+void SettingsReader::RequireRange(std::string_view key, int value, int min, int max) const {
+    if (value < min || value > max)
+        Fail(FieldPath(key), "must be " + NumberText::Format(min) + " … " + NumberText::Format(max));
 }
 
 } // namespace engine

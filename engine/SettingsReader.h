@@ -49,6 +49,11 @@ public:
     // Throws for the first key of the object that no Read asked for.
     void Finish() const;
 
+    // Checks of a value read under key; each throws SettingsError naming the field.
+    void RequireAbove(std::string_view key, float value, float limit) const;
+    void RequireAtLeast(std::string_view key, float value, float limit) const;
+    void RequireRange(std::string_view key, int value, int min, int max) const;
+
     // The field's full name as it appears in messages.
     std::string FieldPath(std::string_view key) const;
     // Throws SettingsError "<file>: field "<field>": <problem>".

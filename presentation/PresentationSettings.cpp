@@ -10,11 +10,6 @@ void RequireNotEmpty(const engine::SettingsReader& reader, const char* key,
         reader.Fail(key, "needs at least one colour");
 }
 
-void RequirePositive(const engine::SettingsReader& reader, const char* key, float value) {
-    if (!(value > 0))
-        reader.Fail(key, "must be above 0");
-}
-
 void Bind(engine::SettingsReader& reader, PresentationSettings& settings) {
     reader.Read("SelectedColor", settings.SelectedColor);
     reader.Read("InFragmentColor", settings.InFragmentColor);
@@ -38,10 +33,10 @@ void Bind(engine::SettingsReader& reader, PresentationSettings& settings) {
 void Check(const engine::SettingsReader& reader, const PresentationSettings& settings) {
     RequireNotEmpty(reader, "BackQuadShadowedColors", settings.BackQuadShadowedColors);
     RequireNotEmpty(reader, "BackQuadNormalColors", settings.BackQuadNormalColors);
-    RequirePositive(reader, "FinalMergeAnimSpeed", settings.FinalMergeAnimSpeed);
-    RequirePositive(reader, "FinalImageAnimSpeed", settings.FinalImageAnimSpeed);
-    RequirePositive(reader, "BoardScale", settings.BoardScale);
-    RequirePositive(reader, "OutsideBoardScale", settings.OutsideBoardScale);
+    reader.RequireAbove("FinalMergeAnimSpeed", settings.FinalMergeAnimSpeed, 0);
+    reader.RequireAbove("FinalImageAnimSpeed", settings.FinalImageAnimSpeed, 0);
+    reader.RequireAbove("BoardScale", settings.BoardScale, 0);
+    reader.RequireAbove("OutsideBoardScale", settings.OutsideBoardScale, 0);
 }
 
 } // namespace

@@ -8,8 +8,7 @@ LoaderSettings LoaderSettings::Load(const std::filesystem::path& file) {
         r.Read("LateLoaderSceneIndex", s.LateLoaderSceneIndex);
         r.Read("MainSceneIndex", s.MainSceneIndex);
         r.Read("MaximumLateLoaderTime", s.MaximumLateLoaderTime);
-        if (s.MaximumLateLoaderTime < 0)
-            r.Fail(r.FieldPath("MaximumLateLoaderTime"), "must not be negative");
+        r.RequireAtLeast("MaximumLateLoaderTime", s.MaximumLateLoaderTime, 0);
     });
     return s;
 }
