@@ -21,18 +21,7 @@ IDENTIFY=/usr/bin/identify
 MAGICK_THREAD_LIMIT=1
 export MAGICK_THREAD_LIMIT
 
-install_packages() {
-    missing=""
-    for p in $PACKAGES; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-            missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    echo "installing:$missing"
-    apt-get update -q
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
-}
+. "$(dirname "$0")/install_packages.sh"
 
 # make_picture NAME SOURCE: writes $OUT/NAME.jpg
 make_picture() {

@@ -13,18 +13,7 @@ PACKAGES="sox libsox-fmt-base"
 RATE=44100
 MUSIC_RATE=22050
 
-install_packages() {
-    missing=""
-    for p in $PACKAGES; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-            missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    echo "installing:$missing"
-    apt-get update -q
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
-}
+. "$(dirname "$0")/install_packages.sh"
 
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
