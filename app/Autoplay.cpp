@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -221,6 +222,8 @@ void Autoplay::Press() {
         return;
     }
     m_ButtonPoint = *point;
+    engine::Log::Info("Autoplay: pressing the next-level button at " + engine::NumberText::Format(point->x) +
+                      ", " + engine::NumberText::Format(point->y));
     engine::Input::Post(InputEvent::Down(kFinger, m_ButtonPoint));
     m_Stage = Stage::Unpress;
 }

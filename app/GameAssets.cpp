@@ -1,6 +1,10 @@
 #include "app/GameAssets.h"
 
+#include <future>
+
 GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
+    // The UI's images decode meanwhile; a failure there is thrown by get() below.
+    std::future<UiAssets> ui = std::async(std::launch::async, UiAssets::Load, assetsDir);
     std::filesystem::path settings = assetsDir / "settings";
     GameAssets assets;
     assets.Presentation =
@@ -10,6 +14,6 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
     assets.Audio = std::make_shared<AudioSettings>(AudioSettings::Load(settings / "audio.json", assetsDir));
     assets.Loader = std::make_shared<const LoaderSettings>(LoaderSettings::Load(settings / "loader.json"));
-    assets.Ui = std::make_shared<const UiAssets>(UiAssets::Load(assetsDir));
+    assets.Ui = std::make_shared<const UiAssets>(ui.get());
     return assets;
 }

@@ -21,7 +21,6 @@ using engine::Ref;
 using engine::SceneObject;
 using engine::Transform;
 using engine::Vector2;
-using Place = UiFactory::Place;
 
 namespace {
 

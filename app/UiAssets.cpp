@@ -5,6 +5,7 @@
 #include "engine/ui/Font.h"
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <vector>
 
@@ -46,11 +47,19 @@ std::shared_ptr<engine::Texture2D> UiAssets::Sprite(const std::string& name) con
     return found == Sprites.end() ? nullptr : found->second;
 }
 
+// The images decode on worker threads, which cuts the start-up time by most of their decoding.
 UiAssets UiAssets::Load(const std::filesystem::path& assetsDir) {
+    std::vector<std::future<std::shared_ptr<engine::Texture2D>>> decoded;
+    for (const char* name : kSpriteNames)
+        decoded.push_back(
+            std::async(std::launch::async, LoadSprite, assetsDir / "ui" / (std::string(name) + ".png")));
     UiAssets ui;
     ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
     ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");
-    for (const char* name : kSpriteNames)
-        ui.Sprites[name] = LoadSprite(assetsDir / "ui" / (std::string(name) + ".png"));
+    // Every decode finishes before the first failure is thrown, so that no worker outlives the call.
+    for (auto& sprite : decoded)
+        sprite.wait();
+    for (size_t i = 0; i < decoded.size(); ++i)
+        ui.Sprites[kSpriteNames[i]] = decoded[i].get();
     return ui;
 }

@@ -3,7 +3,6 @@
 #include "app/UiAssets.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
-#include "engine/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,8 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-#include <algorithm>
+#include "shell/CanvasFit.h"
 
 using engine::RectTransform;
 using engine::SceneObject;
@@ -27,11 +25,8 @@ engine::Canvas* UiFactory::MakeCanvas(const char* name, int sortingOrder, engine
         canvas->WorldCamera = behindWorldOf;
         canvas->DrawBehindObjects = true;
     }
-    auto* scaler = object->AddComponent<engine::CanvasScaler>();
-    scaler->ReferenceResolution = kReferenceResolution;
-    const float screenAspect = static_cast<float>(engine::Screen::Width()) /
-                               static_cast<float>(std::max(engine::Screen::Height(), 1));
-    scaler->MatchWidthOrHeight = screenAspect > kReferenceResolution.x / kReferenceResolution.y ? 1.0f : 0.0f;
+    object->AddComponent<engine::CanvasScaler>()->ReferenceResolution = kReferenceResolution;
+    object->AddComponent<CanvasFit>();
     return canvas;
 }
 

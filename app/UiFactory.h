@@ -35,8 +35,8 @@ public:
 
     bool HasSprite(const char* name) const;
 
-    // A root canvas scaled so that the reference layout fits the screen: on screens wider than it
-    // by the height, else by the width. With a camera it is drawn by that camera behind the world.
+    // A root canvas scaled so that the reference layout fits the screen (see CanvasFit). With a
+    // camera it is drawn by that camera behind the world.
     static engine::Canvas* MakeCanvas(const char* name, int sortingOrder,
                                       engine::Camera* behindWorldOf = nullptr);
     static engine::RectTransform* Element(const char* name, engine::Transform& parent, const Place& place);

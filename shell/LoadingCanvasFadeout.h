@@ -25,8 +25,6 @@ public:
 
     static float LogoAlpha(float progress);
     static float BackgroundAlpha(float progress);
-    float Progress() const { return m_Progress; }
-    bool IsStarted() const { return m_Started; }
 
 protected:
     void Start() override;

@@ -47,6 +47,13 @@ AutoplayRun Autoplay(const std::string& name, int levels, const std::string& mor
     return run;
 }
 
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Every fragment lies on the board with its pivot at the centre of its tiles' home cells.
 void ExpectEveryFragmentHome(const nlohmann::json& state) {
     const int sizeX = state.at("boardSize").at(0), sizeY = state.at("boardSize").at(1);
@@ -78,7 +85,9 @@ TEST(AutoplayTest, SolvesLevelOneAndStopsAfterItsEndAnimation) {
     ExpectEveryFragmentHome(run.State);
 }
 
-TEST(AutoplayTest, MovesOnToTheNextLevel) {
+// The run starts in the loader: the late loader wakes the audio manager, the main scene follows,
+// and after the first level the end panel's next-level button is pressed like a finger would.
+TEST(AutoplayTest, PassesTheLoaderAndMovesOnThroughTheNextLevelButton) {
     AutoplayRun run = Autoplay("autoplay-two", 2);
     ASSERT_EQ(run.Status, 0) << run.Log;
     ASSERT_TRUE(run.State.is_object()) << run.Log;
@@ -86,6 +95,18 @@ TEST(AutoplayTest, MovesOnToTheNextLevel) {
     EXPECT_EQ(run.State.at("levelIsComplete"), true);
     EXPECT_EQ(run.State.at("storedLevelNum"), 3);
     ExpectEveryFragmentHome(run.State);
+
+    const size_t loader = run.Log.find("Scene 0 (Loader) is built");
+    const size_t lateLoader = run.Log.find("Scene 1 (LateLoader) is built");
+    const size_t main = run.Log.find("Scene 2 (Main) is built");
+    ASSERT_NE(loader, std::string::npos) << run.Log;
+    EXPECT_LT(loader, lateLoader);
+    EXPECT_LT(lateLoader, main);
+    EXPECT_EQ(Count(run.Log, "Scene 2 (Main) is built"), 2) << "one build per level";
+    EXPECT_EQ(Count(run.Log, "Autoplay: pressing the next-level button"), 1);
+    // The audio manager played the sounds of the play: a placement on the board and a win a level.
+    EXPECT_GE(Count(run.Log, "Audio: PlacedOnBoard clip"), 1);
+    EXPECT_EQ(Count(run.Log, "Audio: GameWon pitch"), 2);
 }
 
 TEST(AutoplayTest, ALevelItCannotSolveFailsTheRun) {

@@ -7,8 +7,11 @@ background overlay and drifting shapes, the buttons and the panels. Sizes are in
 1080 x 1920 reference layout, which is also the size the scenes give the elements. Shapes are drawn
 at three times the size and scaled down, for smooth edges.
 
-The game never runs this; it is the recipe for whoever changes the look.
-Usage: tools/assets/make_ui.py   (needs the Debian packages imagemagick and fonts-dejavu-core)
+The game never runs this; it is the recipe for whoever changes the look. Each image takes a few
+seconds; the blurred ones most.
+Usage: tools/assets/make_ui.py [group...]   (groups: logo loader_background background decorations
+       buttons panels fields; none for all), as root or with the Debian packages imagemagick and
+       fonts-dejavu-core installed.
 """
 
 import math
@@ -341,10 +344,23 @@ def fields():
     write("input_field", w, h, [fill(w, h, "#151a30", body), fill(w, h, WHITE, edge, 0.25)])
 
 
-def main():
+PACKAGES = "imagemagick fonts-dejavu-core"
+
+
+def ensure_packages():
+    """Installs the missing packages through the asset scripts' shared installer."""
+    if all(os.path.exists(tool) for tool in (CONVERT, BOLD)):
+        return
+    installer = os.path.join(os.path.dirname(os.path.abspath(__file__)), "install_packages.sh")
+    subprocess.run(["sh", "-c", '. "$0"; install_packages', installer], check=True,
+                   env=dict(os.environ, PACKAGES=PACKAGES))
     for tool in (CONVERT, BOLD):
         if not os.path.exists(tool):
-            sys.exit("missing %s: install the Debian packages imagemagick and fonts-dejavu-core" % tool)
+            sys.exit("missing %s after installing %s" % (tool, PACKAGES))
+
+
+def main():
+    ensure_packages()
     os.makedirs(OUT, exist_ok=True)
     os.environ["MAGICK_THREAD_LIMIT"] = "1"  # the same pixels from run to run
     only = set(sys.argv[1:])
