@@ -1,5 +1,10 @@
 #include "app/MainSceneLook.h"
 
+#include "engine/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameTile.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
@@ -160,12 +165,27 @@ void MainSceneLook::MakeBottom(PlaygroundController& playground) const {
     }
 }
 
+// The bake needs about as many texels per cell as the screen shows at the start of a level; more
+// only costs time at every level start (the bake runs on the GPU, on llvmpipe the CPU). The
+// setting is the largest size used.
+int MainSceneLook::BevelTextureSize(int maximum, const PlaygroundController& playground) const {
+    float pixelsPerCell = static_cast<float>(engine::Screen::Height()) /
+                          (2 * m_Settings.CameraOrthographicSize) *
+                          playground.PresentationSettings->BoardScale;
+    int wanted = static_cast<int>(std::ceil(pixelsPerCell * static_cast<float>(playground.BoardSizeX + 1)));
+    int size = 64;
+    while (size < wanted && size < maximum)
+        size *= 2;
+    return std::min(size, maximum);
+}
+
 // The first camera draws each fragment's silhouette (and pastes it into a board-wide mask); the
 // second reads that image of the same view to bake the bevel and the distance to the outline,
 // which the final materials read at each tile's home cell.
 void MainSceneLook::MakeBevelPass(PlaygroundController& playground) const {
     engine::Transform& parent = playground.GetTransform();
-    const int maskSize = m_Settings.MaskTextureSize, bakeSize = m_Settings.BakeTextureSize;
+    const int bakeSize = BevelTextureSize(m_Settings.BakeTextureSize, playground);
+    const int maskSize = std::min(m_Settings.MaskTextureSize, std::max(32, bakeSize / 2));
     auto mask = MakeTarget("BevelMask", maskSize, 0);
     auto baked = MakeTarget("BevelBaked", bakeSize, 0);
 

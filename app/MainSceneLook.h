@@ -32,6 +32,7 @@ private:
     void MakeLights(PlaygroundController& playground) const;
     void MakeBottom(PlaygroundController& playground) const;
     void MakeBevelPass(PlaygroundController& playground) const;
+    int BevelTextureSize(int maximum, const PlaygroundController& playground) const;
 
     const MainSceneSettings& m_Settings;
 };
