@@ -53,6 +53,8 @@ int Game::Run(const LaunchOptions& options) {
         engine::Log::Error(error.what());
         return 1;
     }
+    if (options.Create)
+        assets.MainScene.CreationMode = true;
     std::unique_ptr<engine::Display> display;
     try {
         display = engine::Display::Open(options.Headless ? engine::GraphicsMode::Headless
