@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/EngineReset.h"
+
 #include "engine/Application.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
@@ -14,14 +16,7 @@ protected:
     void SetUp() override { ResetEngine(); }
     void TearDown() override { ResetEngine(); }
 
-    static void ResetEngine() {
-        engine::World::Get().Reset();
-        engine::RoutineScheduler::Reset();
-        engine::SceneManager::Reset();
-        engine::SceneManager::ClearRegistrations();
-        engine::Time::Reset();
-        engine::Application::Reset();
-    }
+    static void ResetEngine() { ResetEngineState(); }
     // Runs frames of a fixed length.
     static void Frames(int count, float delta = 0.016f) {
         for (int i = 0; i < count; ++i)

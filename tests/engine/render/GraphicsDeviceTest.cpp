@@ -29,16 +29,6 @@ Matrix4 QuadAt(float x0, float y0, float x1, float y1, float z = 0) {
     return Matrix4::TRS({(x0 + x1) / 2, (y0 + y1) / 2, z}, {x1 - x0, y1 - y0, 1});
 }
 
-std::shared_ptr<Texture2D> TwoByTwo() {
-    auto t = std::make_shared<Texture2D>(2, 2);
-    t->SetPixel(0, 0, Color(1, 0, 0)); // bottom left
-    t->SetPixel(1, 0, Color(0, 1, 0));
-    t->SetPixel(0, 1, Color(0, 0, 1));
-    t->SetPixel(1, 1, Color(1, 1, 0)); // top right
-    t->SetFilterMode(engine::FilterMode::Point);
-    return t;
-}
-
 } // namespace
 
 TEST_F(GraphicsTest, ClearFillsTheViewportOnly) {
@@ -67,7 +57,7 @@ TEST_F(GraphicsTest, ColouredQuadLandsWhereItsMatricesPutIt) {
 TEST_F(GraphicsTest, TexturedQuadKeepsTheBottomLeftTexelBottomLeft) {
     device->Clear(true, true, Color::Black());
     Material material("Unlit/Texture");
-    material.SetMainTexture(TwoByTwo());
+    material.SetMainTexture(engine_test::FourColourTexture());
     device->DrawMesh(*Mesh::CreateQuad(), material, QuadAt(-1, -1, 1, 1), kView);
     EXPECT_TRUE(Near(PixelAt(2, 2), Color(1, 0, 0)));
     EXPECT_TRUE(Near(PixelAt(61, 2), Color(0, 1, 0)));
@@ -76,7 +66,7 @@ TEST_F(GraphicsTest, TexturedQuadKeepsTheBottomLeftTexelBottomLeft) {
 }
 
 TEST_F(GraphicsTest, TextureChangesAfterTheFirstDrawAreUploaded) {
-    auto texture = TwoByTwo();
+    auto texture = engine_test::FourColourTexture();
     Material material("Unlit/Texture");
     material.SetMainTexture(texture);
     device->DrawMesh(*Mesh::CreateQuad(), material, QuadAt(-1, -1, 1, 1), kView);
@@ -209,7 +199,7 @@ TEST_F(GraphicsTest, BlitAppliesTextureScaleAndOffset) {
 
 TEST_F(GraphicsTest, DrawTexture01CoversItsRectOfTheViewport) {
     device->Clear(true, true, Color::Black());
-    device->DrawTexture01(*TwoByTwo(), {0.5f, 0.5f}, {1, 1}, Color(1, 1, 1, 1));
+    device->DrawTexture01(*engine_test::FourColourTexture(), {0.5f, 0.5f}, {1, 1}, Color(1, 1, 1, 1));
     EXPECT_TRUE(Near(PixelAt(10, 10), Color::Black()));
     EXPECT_TRUE(Near(PixelAt(34, 34), Color(1, 0, 0)));
     EXPECT_TRUE(Near(PixelAt(62, 62), Color(1, 1, 0)));

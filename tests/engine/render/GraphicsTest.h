@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace engine_test {
 
@@ -46,6 +47,18 @@ protected:
     engine::GraphicsContext* context = nullptr;
     engine::GraphicsDevice* device = nullptr;
 };
+
+// A 2 x 2 texture of four colours, sampled without filtering: red at the bottom left, green at the
+// bottom right, blue at the top left, yellow at the top right.
+inline std::shared_ptr<engine::Texture2D> FourColourTexture() {
+    auto t = std::make_shared<engine::Texture2D>(2, 2);
+    t->SetPixel(0, 0, engine::Color(1, 0, 0));
+    t->SetPixel(1, 0, engine::Color(0, 1, 0));
+    t->SetPixel(0, 1, engine::Color(0, 0, 1));
+    t->SetPixel(1, 1, engine::Color(1, 1, 0));
+    t->SetFilterMode(engine::FilterMode::Point);
+    return t;
+}
 
 } // namespace engine_test
 

@@ -1,4 +1,5 @@
 #include "GraphicsTest.h"
+#include "support/EngineReset.h"
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -130,14 +131,7 @@ protected:
         engine::RenderTexture::ClearTemporaryPool();
         engine::Screen::SetSize(540, 960);
     }
-    static void ResetEngine() {
-        engine::World::Get().Reset();
-        engine::RoutineScheduler::Reset();
-        engine::SceneManager::Reset();
-        engine::SceneManager::ClearRegistrations();
-        engine::Time::Reset();
-        engine::Application::Reset();
-    }
+    static void ResetEngine() { ResetEngineState(); }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i)
             engine::Application::Tick(0.016f);

@@ -14,16 +14,6 @@ namespace {
 
 const Color kBlue(0, 0, 1, 1);
 
-std::shared_ptr<Texture2D> FourColours() {
-    auto t = std::make_shared<Texture2D>(2, 2);
-    t->SetPixel(0, 0, Color(1, 0, 0)); // bottom left
-    t->SetPixel(1, 0, Color(0, 1, 0));
-    t->SetPixel(0, 1, Color(0, 0, 1));
-    t->SetPixel(1, 1, Color(1, 1, 0)); // top right
-    t->SetFilterMode(engine::FilterMode::Point);
-    return t;
-}
-
 struct ImageCase {
     const char* Name;
     Color Tint;
@@ -43,7 +33,7 @@ TEST_P(ImagePixelsTest, ColourAndAlphaBlendOverWhatLiesBeneath) {
     auto* image = MakeElement(*canvas, {}, {32, 32})->AddComponent<Image>();
     image->SetColor(c.Tint);
     if (c.WithSprite)
-        image->Sprite = FourColours();
+        image->Sprite = engine_test::FourColourTexture();
     engine::SceneRenderer::AddRenderHook();
     device->Clear(true, true, kBlue);
     Frames(1);
@@ -96,7 +86,7 @@ TEST_F(UITest, PlainImagesAndTextShareOneDrawCall) {
     CanvasRenderer::DrawOverlays(*device);
     EXPECT_EQ(CanvasRenderer::LastDrawCalls(), 1);
     // A sprite between them breaks the run: plain, sprite, the rest.
-    MakeElement(*canvas, {}, {10, 10})->AddComponent<Image>()->Sprite = FourColours();
+    MakeElement(*canvas, {}, {10, 10})->AddComponent<Image>()->Sprite = engine_test::FourColourTexture();
     MakeElement(*canvas, {}, {10, 10})->AddComponent<Image>();
     CanvasRenderer::DrawOverlays(*device);
     EXPECT_EQ(CanvasRenderer::LastDrawCalls(), 3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/GraphicsTest.h"
+#include "support/EngineReset.h"
 
 #include "engine/Application.h"
 #include "engine/RoutineScheduler.h"
@@ -39,16 +40,7 @@ protected:
         engine::Screen::SetSize(m_ScreenWidth, m_ScreenHeight);
     }
 
-    static void ResetEngine() {
-        engine::World::Get().Reset();
-        engine::RoutineScheduler::Reset();
-        engine::SceneManager::Reset();
-        engine::Time::Reset();
-        engine::Application::Reset();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        engine::TextInput::Reset();
-    }
+    static void ResetEngine() { ResetEngineState(); }
 
     static const std::shared_ptr<engine::Font>& PackagedFont() {
         static std::shared_ptr<engine::Font> font =
