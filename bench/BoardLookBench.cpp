@@ -1,0 +1,125 @@
+// The cost of drawing a level at 1080 × 1920 against a bare frame (a clear and one full-screen
+// textured quad) on the same context, and of the bevel pass at level start for 9 fragments.
+#include "app/GameAssets.h"
+#include "app/MainScene.h"
+#include "core/FragmentController.h"
+#include "engine/Application.h"
+#include "engine/AssetFiles.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "playground/PlaygroundController.h"
+#include "presentation/RawCameraController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace engine;
+
+const std::filesystem::path kAssets = FRAGMORA_SOURCE_DIR "/assets";
+
+// One context per process; the other benchmarks of this binary may have made it already.
+GraphicsContext& Context(int width, int height) {
+    static GraphicsContext* context = [] {
+        if (GraphicsContext* existing = GraphicsContext::Current())
+            return existing;
+        return GraphicsContext::Create(GraphicsMode::Headless, 540, 960).release();
+    }();
+    context->SetSize(width, height);
+    Screen::SetSize(width, height);
+    return *context;
+}
+
+// Waits for the GPU, so the frame's whole cost is measured.
+void Sync(GraphicsContext& context) {
+    benchmark::DoNotOptimize(context.Device().ReadPixels(0, 0, 1, 1));
+}
+
+// Builds the main scene on the given assets and level and runs its set-up frame.
+PlaygroundController* StartLevel(const std::filesystem::path& assetsDir, int level) {
+    Log::SetConsoleEnabled(false);
+    AssetFiles::SetRoot(assetsDir);
+    Preferences::Open(std::filesystem::temp_directory_path() / "fragmora-bench-data");
+    Preferences::SetInt("LevelNum", level);
+    GameAssets assets = GameAssets::Load(assetsDir);
+    SceneManager::Register(MainScene::kBuildIndex, "Main", [assets](Scene&) { MainScene::Build(assets); });
+    SceneManager::LoadSceneNow(MainScene::kBuildIndex);
+    Application::Tick(1.0f / 60);
+    return PlaygroundController::ActiveInstance();
+}
+
+void Finish(int hook) {
+    World::Get().Reset();
+    SceneManager::Reset();
+    Application::RemoveHook(hook);
+}
+
+void BM_BareFrame1080(benchmark::State& state) {
+    GraphicsContext& context = Context(1080, 1920);
+    Texture2D picture(1024, 1024);
+    for (auto _ : state) {
+        context.Device().SetRenderTarget(nullptr);
+        context.Device().Clear(true, true, Color::Black());
+        context.Device().DrawTexture01(picture, {0, 0}, {1, 1});
+        Sync(context);
+    }
+}
+BENCHMARK(BM_BareFrame1080)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrame1080(benchmark::State& state) {
+    GraphicsContext& context = Context(1080, 1920);
+    const int hook = SceneRenderer::AddRenderHook();
+    StartLevel(kAssets, 1);
+    Sync(context);
+    int calls = 0;
+    for (auto _ : state) {
+        int before = context.Device().DrawCallCount();
+        Application::Tick(1.0f / 60);
+        Sync(context);
+        calls = context.Device().DrawCallCount() - before;
+    }
+    state.counters["draw_calls"] = calls;
+    Finish(hook);
+}
+BENCHMARK(BM_LevelFrame1080)->Unit(benchmark::kMillisecond);
+
+// A copy of the shipped assets whose level 1 is cut into 9 fragments: five columns, four of them
+// split in two.
+std::filesystem::path NineFragmentAssets() {
+    static std::filesystem::path dir = [] {
+        auto target = std::filesystem::temp_directory_path() / "fragmora-bench-nine";
+        std::filesystem::remove_all(target);
+        std::filesystem::copy(kAssets, target, std::filesystem::copy_options::recursive);
+        std::ofstream(target / "levels/level_01.txt")
+            << "9\n0|1|2|3|4\n100|101\n102|103|104\n200|201\n"
+               "202|203|204\n300|301\n302|303|304\n400|401\n402|403|404\n"
+               "-3|-8\n-1|-10\n-1|-6\n1|-10\n1|-6\n3|-10\n3|-6\n5|-10\n5|-6\n";
+        return target;
+    }();
+    return dir;
+}
+
+void BM_BevelPass9Fragments(benchmark::State& state) {
+    GraphicsContext& context = Context(540, 960);
+    const int hook = SceneRenderer::AddRenderHook();
+    PlaygroundController* playground = StartLevel(NineFragmentAssets(), 1);
+    for (auto _ : state) {
+        playground->BevelCamera->RenderAllFragments();
+        Sync(context);
+    }
+    state.counters["fragments"] = playground->FragmentsCount();
+    Finish(hook);
+}
+BENCHMARK(BM_BevelPass9Fragments)->Unit(benchmark::kMillisecond);
+
+} // namespace
