@@ -179,4 +179,3 @@ bool LevelDataFile::IsBoardCell(int hash, int boardSizeX, int boardSizeY) {
     std::int64_t highest = std::min<std::int64_t>(boardSizeX - 1, hash / 100);
     return lowest <= highest;
 }
-

@@ -1,5 +1,5 @@
-#include "engine/AssetFiles.h"
 #include "levels/LevelListSettings.h"
+#include "engine/AssetFiles.h"
 
 #include "engine/SettingsReader.h"
 #include "levels/LevelDataFile.h"

@@ -176,8 +176,9 @@ TEST_F(TilesAndFragmentsTest, CentresFillInnerCorners) {
             Vector4 expectedPart(static_cast<float>(e.TileX) + c * static_cast<float>(e.I),
                                  static_cast<float>(e.TileY) + c * static_cast<float>(e.J), 5, 5);
             EXPECT_EQ(quad->TexturePart, expectedPart) << test.Name;
-            std::string shared =
-                m_Playground->InternalQuadTemplate->GetComponent<engine::MeshRenderer>()->SharedMaterial()->Name;
+            std::string shared = m_Playground->InternalQuadTemplate->GetComponent<engine::MeshRenderer>()
+                                     ->SharedMaterial()
+                                     ->Name;
             EXPECT_EQ(quad->MyRenderer->SharedMaterial()->Name, shared + " (Instance)");
         }
     }

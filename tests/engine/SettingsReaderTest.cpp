@@ -1,5 +1,5 @@
-#include "support/TestDirectory.h"
 #include "engine/SettingsReader.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

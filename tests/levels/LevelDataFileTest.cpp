@@ -1,5 +1,5 @@
-#include "engine/AssetFiles.h"
 #include "levels/LevelDataFile.h"
+#include "engine/AssetFiles.h"
 
 #include <gtest/gtest.h>
 

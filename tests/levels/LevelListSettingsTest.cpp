@@ -1,5 +1,5 @@
-#include "support/TestDirectory.h"
 #include "levels/LevelListSettings.h"
+#include "support/TestDirectory.h"
 
 #include "engine/SettingsError.h"
 #include "levels/LevelDataFile.h"

@@ -199,16 +199,16 @@ TEST_F(SceneRendererTest, QuadLandsAtItsWorldPositionAndLossyScale) {
 }
 
 TEST_F(SceneRendererTest, CamerasRenderByDepthAndEqualDepthsInEnablingOrder) {
-    struct Spec {
+    struct Setup {
         const char* Name;
         float Depth;
         Color Background;
     };
-    const Spec specs[] = {{"A", 2, kRed}, {"B", -1, kGreen}, {"C", 0, kBlue}, {"D", 0, kGrey}};
-    for (const Spec& spec : specs)
-        MakeCamera(spec.Name, spec.Background, spec.Depth)
+    const Setup cameras[] = {{"A", 2, kRed}, {"B", -1, kGreen}, {"C", 0, kBlue}, {"D", 0, kGrey}};
+    for (const Setup& camera : cameras)
+        MakeCamera(camera.Name, camera.Background, camera.Depth)
             ->GetSceneObject()
-            .AddComponent<Recorder>(spec.Name);
+            .AddComponent<Recorder>(camera.Name);
     Frames(1);
     const std::vector<std::string> preCulls = {"B.OnPreCull draws=0", "C.OnPreCull draws=0",
                                                "D.OnPreCull draws=0", "A.OnPreCull draws=0"};
