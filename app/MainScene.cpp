@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include "core/GameLayers.h"
+
 #include "app/GameAssets.h"
 #include "app/MainSceneBackground.h"
 #include "app/MainSceneLook.h"
@@ -27,8 +29,6 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr int kFragmentLayer = 9;
-
 // Adds a mesh and a renderer drawing it with a material of its own template.
 template <typename T>
 T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh,
@@ -45,7 +45,7 @@ T* AddMeshComponent(SceneObject& object, std::shared_ptr<engine::Mesh> mesh,
 
 SceneObject* MakeTileTemplate(const MainSceneSettings& settings, std::shared_ptr<engine::Material> material) {
     SceneObject* tile = SceneObject::CreateTemplate("PuzzleTile");
-    tile->SetLayer(kFragmentLayer);
+    tile->SetLayer(GameLayers::Fragments);
     AddMeshComponent<GameTile>(*tile, engine::Mesh::CreateQuad(), std::move(material));
     tile->AddComponent<PuzzleTile>();
     tile->AddComponent<engine::BoxCollider>()->Size = settings.TileColliderSize;
@@ -56,7 +56,7 @@ SceneObject* MakeTileTemplate(const MainSceneSettings& settings, std::shared_ptr
 SceneObject* MakeInternalQuadTemplate(std::shared_ptr<engine::Material> material) {
     constexpr float kCenterSize = 0.1f;
     SceneObject* quad = SceneObject::CreateTemplate("InternalQuad");
-    quad->SetLayer(kFragmentLayer);
+    quad->SetLayer(GameLayers::Fragments);
     auto mesh = engine::Mesh::CreateQuad();
     std::vector<engine::Vector3> vertices = mesh->Vertices();
     for (engine::Vector3& v : vertices)
@@ -68,7 +68,7 @@ SceneObject* MakeInternalQuadTemplate(std::shared_ptr<engine::Material> material
 
 SceneObject* MakeFragmentTemplate() {
     SceneObject* fragment = SceneObject::CreateTemplate("Fragment");
-    fragment->SetLayer(kFragmentLayer);
+    fragment->SetLayer(GameLayers::Fragments);
     fragment->AddComponent<FragmentController>();
     return fragment;
 }
@@ -78,7 +78,7 @@ engine::Camera* MakeCamera(const MainSceneSettings& settings) {
     object->GetTransform().SetPosition(settings.CameraPosition);
     auto* camera = object->AddComponent<engine::Camera>();
     camera->OrthographicSize = settings.CameraOrthographicSize;
-    camera->CullingMask = ~(1u << MainSceneLook::kStagingLayer);
+    camera->CullingMask = ~(1u << GameLayers::BevelStaging);
     return camera;
 }
 

@@ -1,5 +1,7 @@
 #include "app/MainSceneLook.h"
 
+#include "core/GameLayers.h"
+
 #include "engine/Screen.h"
 
 #include <algorithm>
@@ -93,7 +95,7 @@ RawCameraController* MakeBevelCamera(const char* name, engine::Transform& parent
                                      std::shared_ptr<engine::RenderTexture> target) {
     SceneObject* object = MakeChild(name, parent, kBevelCameraZ);
     auto* camera = object->AddComponent<engine::Camera>();
-    camera->CullingMask = 1u << MainSceneLook::kStagingLayer;
+    camera->CullingMask = 1u << GameLayers::BevelStaging;
     camera->BackgroundColor = clearColor;
     camera->TargetTexture = std::move(target);
     // Rendered on demand by the pass, never by itself.

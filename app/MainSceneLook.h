@@ -13,9 +13,6 @@ class PlaygroundController;
 // light grid, the bottom plate with its corners, and the two cameras of the bevel pass.
 class MainSceneLook {
 public:
-    // The main camera draws every layer but the one fragments are staged on for the bevel pass.
-    static constexpr int kStagingLayer = 10;
-
     // Registers the game's shaders and makes the materials.
     explicit MainSceneLook(const MainSceneSettings& settings);
 

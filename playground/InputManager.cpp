@@ -1,5 +1,7 @@
 #include "playground/InputManager.h"
 
+#include "core/GameLayers.h"
+
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/input/Input.h"
@@ -15,8 +17,6 @@ using engine::Vector3;
 
 namespace {
 
-// Colliders of the fragments' tiles (layer 9) and of packed copies (layer 8).
-constexpr uint32_t kTileLayerMask = (1u << 8) | (1u << 9);
 constexpr float kRayLength = 1000;
 // One wheel notch zooms by a tenth.
 constexpr float kWheelZoomPerNotch = 1.1f;
@@ -63,7 +63,7 @@ void InputManager::ProcessMouseClick() {
         return;
     engine::Ray ray = playground->MainCamera->ScreenPointToRay(m_CurrentMousePosition);
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray, hit, kRayLength, kTileLayerMask))
+    if (!engine::Physics::Raycast(ray, hit, kRayLength, GameLayers::PointerMask))
         return;
     if (PuzzleTile* tile = hit.Collider->GetComponent<PuzzleTile>()) {
         m_FirstTouchOnTile = true;

@@ -1,5 +1,7 @@
 #include "presentation/RawCameraController.h"
 
+#include "core/GameLayers.h"
+
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/InternalQuad.h"
@@ -18,8 +20,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kFragmentLayer = 9;
-constexpr int kStagingLayer = 10;
 constexpr const char* kTileMaterial = "MaskingTileMat (Instance)";
 constexpr const char* kBevelMaterial = "MaskingTileBevelMat (Instance)";
 constexpr const char* kCenterMaterial = "MaskingCenterTileMat (Instance)";
@@ -97,7 +97,7 @@ void RawCameraController::StageSingleFragment(FragmentController& fragment) {
     m_OriginalScales.Set(&fragment, transform.LocalScale());
     transform.SetLocalPosition({0, 0, transform.LocalPosition().z});
     transform.SetLocalScale(Vector3::One());
-    PackingEngine::SetLayerRecursively(fragment.GetSceneObject(), kStagingLayer);
+    PackingEngine::SetLayerRecursively(fragment.GetSceneObject(), GameLayers::BevelStaging);
     SubstituteMaterials(fragment);
 }
 
@@ -111,7 +111,7 @@ void RawCameraController::StageAllFragments() {
         const Vector3 f = fragment->ComputeCenteredFinalPosition();
         transform.SetLocalPosition({f.x - static_cast<float>(halfX), f.y - static_cast<float>(halfY), f.z});
         transform.SetLocalScale(Vector3::One());
-        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), kStagingLayer);
+        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), GameLayers::BevelStaging);
     }
 }
 
@@ -157,13 +157,13 @@ std::shared_ptr<engine::Material> RawCameraController::TakeSubstitute() {
 void RawCameraController::OnPostRender() {
     if (FragmentController* fragment = SingleFragment.Get()) {
         RestoreTransforms();
-        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), kFragmentLayer);
+        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), GameLayers::Fragments);
         RestoreMaterials(*fragment);
     } else {
         RestoreTransforms();
         for (const auto& entry : m_OriginalPositions)
             if (FragmentController* staged = entry.Key.Get())
-                PackingEngine::SetLayerRecursively(staged->GetSceneObject(), kFragmentLayer);
+                PackingEngine::SetLayerRecursively(staged->GetSceneObject(), GameLayers::Fragments);
     }
     m_OriginalScales.Clear();
     m_OriginalPositions.Clear();
