@@ -26,11 +26,11 @@ void BackgroundController::Update() {
 void BackgroundController::SetBackground(const PresentationSettings& settings) {
     if (!MainBackgroundImage)
         return;
-    if (settings.BackgroundTexture != m_LoadedName) {
-        m_LoadedName = settings.BackgroundTexture;
-        m_LoadedSprite = m_LoadedName.empty() ? nullptr : LoadSprite(m_LoadedName);
+    if (settings.BackgroundTexture != s_LoadedName) {
+        s_LoadedName = settings.BackgroundTexture;
+        s_LoadedSprite = s_LoadedName.empty() ? nullptr : LoadSprite(s_LoadedName);
     }
-    MainBackgroundImage->Sprite = m_LoadedSprite;
+    MainBackgroundImage->Sprite = s_LoadedSprite;
 }
 
 std::shared_ptr<engine::Texture2D> BackgroundController::LoadSprite(const std::string& name) {

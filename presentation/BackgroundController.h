@@ -44,6 +44,7 @@ private:
     std::vector<BackgroundMovableController*> DriftingElements() const;
 
     static inline engine::Ref<BackgroundController> s_ActiveInstance;
-    std::string m_LoadedName;
-    std::shared_ptr<engine::Texture2D> m_LoadedSprite;
+    // The decoded background image lives for the run: every reloaded scene shows the same one.
+    static inline std::string s_LoadedName;
+    static inline std::shared_ptr<engine::Texture2D> s_LoadedSprite;
 };
