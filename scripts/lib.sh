@@ -26,8 +26,13 @@ fragmora_ensure_packages() {
 }
 
 # Parallel jobs: one per core, but no more than the memory affords at the given MiB per job.
+# FRAGMORA_JOBS, when set, caps the count (for machines shared by several builds).
 fragmora_jobs() {
     local mib_per_job="${1:-1536}" cores available_kib by_memory
+    if [[ "${FRAGMORA_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+        echo "$FRAGMORA_JOBS"
+        return
+    fi
     cores="$(nproc)"
     available_kib="$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)"
     by_memory=$((available_kib / 1024 / mib_per_job))
