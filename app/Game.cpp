@@ -17,7 +17,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,6 @@
 #include "engine/input/Input.h"
 
 #include "engine/Time.h"
-#include "engine/WindowEvents.h"
-#include "engine/input/SdlInput.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,15 +32,8 @@ struct State {
     std::optional<bool> SimulatedMobile;
 };
 
-// The window's events come in through the same Post as synthetic ones.
-void ListenToWindow() {
-    static const int listener = WindowEvents::AddListener(&SdlInput::HandleEvent);
-    (void)listener;
-}
-
 State& S() {
     static State state;
-    ListenToWindow();
     return state;
 }
 

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-
 namespace engine {
 
 class GraphicsDevice;
@@ -13,16 +11,19 @@ class GraphicsDevice;
 // How the graphics context presents: an offscreen one for tests and tools, or a desktop window.
 enum class GraphicsMode { Headless, Window };
 
-// The GL ES 3.0 context the renderer draws with. Both modes draw into a "default framebuffer"
-// the same way: headless mode backs it with an offscreen framebuffer of the requested size.
+// The GL ES 3.0 context the renderer draws with, behind which a backend stands: the headless one
+// (EGL surfaceless, engine/render/HeadlessContext) or a window (engine/platform/). Every backend
+// draws into a "default framebuffer" the same way: headless backs it with an offscreen framebuffer
+// of the requested size.
 class GraphicsContext {
 public:
-    ~GraphicsContext();
+    virtual ~GraphicsContext();
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    // Creates a context and makes it current; throws std::runtime_error with the reason on failure.
-    // Only one context exists at a time.
+    // Creates the backend for the mode and makes its context current; throws std::runtime_error
+    // with the reason on failure. Only one context exists at a time. The platform layer picks the
+    // backend (engine/platform/GraphicsBackends.cpp).
     static std::unique_ptr<GraphicsContext> Create(GraphicsMode mode, int width, int height);
     // The context that exists, or null.
     static GraphicsContext* Current();
@@ -32,25 +33,26 @@ public:
 
     GraphicsMode Mode() const { return m_Mode; }
     // Width and height of the default framebuffer in pixels.
-    int DrawableWidth() const;
-    int DrawableHeight() const;
+    virtual int DrawableWidth() const = 0;
+    virtual int DrawableHeight() const = 0;
     // Asks for a new size of the default framebuffer: headless it is reallocated at once; a window
     // is resized, and the drawable follows once the window system has applied it.
-    void SetSize(int width, int height);
-    // The resolution of the display the window is on; headless, a fixed 1920 x 1080 unless set.
-    int DisplayWidth() const;
-    int DisplayHeight() const;
+    virtual void SetSize(int width, int height) = 0;
+    // The resolution of the display the window is on; headless (or when the window system cannot
+    // tell), a fixed 1920 x 1080 unless set.
+    virtual int DisplayWidth() const { return m_FallbackDisplayWidth; }
+    virtual int DisplayHeight() const { return m_FallbackDisplayHeight; }
     void SetHeadlessDisplaySize(int width, int height);
     // The framebuffer object that stands for the default framebuffer (0 for a window).
-    unsigned DefaultFramebuffer() const { return m_DefaultFbo; }
+    virtual unsigned DefaultFramebuffer() const { return 0; }
 
     // Presents the frame (window mode); headless it only flushes.
-    void SwapBuffers();
+    virtual void SwapBuffers() = 0;
     // Drains the window's events; false once the user asked to quit. Sizes are read live, so a
-    // resize needs nothing here. The input layer later takes over event polling through NativeWindow().
-    bool PumpWindowEvents();
-    // The SDL window for the engine's input layer (null headless).
-    SDL_Window* NativeWindow() const { return m_Window; }
+    // resize needs nothing here. The platform layer later takes over event polling.
+    virtual bool PumpWindowEvents() { return true; }
+    // The window system's handle of the window (null headless).
+    virtual void* NativeWindow() const { return nullptr; }
 
     // The draw API of this context.
     GraphicsDevice& Device() { return *m_Device; }
@@ -58,26 +60,24 @@ public:
     // The GL renderer string (for logs).
     std::string RendererName() const;
 
-private:
+protected:
     explicit GraphicsContext(GraphicsMode mode);
-    void CreateHeadless();
-    void CreateWindowed(int width, int height);
-    void CreateDefaultFramebuffer(int width, int height);
-    void ResizeDefaultFramebuffer(int width, int height);
-    void DeleteDefaultFramebuffer();
+    // Throws unless a context of this size may be made now.
+    static void CheckCanCreate(int width, int height);
+    // Called by a backend once its GL context is current: this becomes the current context.
+    void Activate();
+    // Makes the draw API and logs the renderer; after Activate and the default framebuffer.
+    void CreateDevice();
+    bool IsCurrent() const { return s_Current == this; }
+    // Called by a backend before it tears its GL context down: the device goes, and this stops
+    // being current. Safe to call twice.
+    void ReleaseDevice();
+    void Deactivate();
 
+private:
     GraphicsMode m_Mode;
-    void* m_EglDisplay = nullptr;
-    void* m_EglContext = nullptr;
-    SDL_Window* m_Window = nullptr;
-    void* m_SdlContext = nullptr;
-    unsigned m_DefaultFbo = 0;
-    unsigned m_ColorRenderbuffer = 0;
-    unsigned m_DepthRenderbuffer = 0;
-    int m_HeadlessWidth = 0;
-    int m_HeadlessHeight = 0;
-    int m_HeadlessDisplayWidth = 1920;
-    int m_HeadlessDisplayHeight = 1080;
+    int m_FallbackDisplayWidth = 1920;
+    int m_FallbackDisplayHeight = 1080;
     std::unique_ptr<GraphicsDevice> m_Device;
 
     static GraphicsContext* s_Current;

@@ -1,40 +1,11 @@
 #include "engine/ui/CanvasBatch.h"
 
-#include "engine/render/GraphicsContext.h"
-#include "engine/render/Shader.h"
-#include "engine/render/Texture.h"
-
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace engine {
 
 namespace {
-
-constexpr const char* kVertexSource = R"(
-in vec2 a_Position;
-in vec2 a_UV0;
-in vec4 a_UV1;
-uniform mat4 u_Projection;
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-    v_UV = a_UV0;
-    v_Color = a_UV1;
-    gl_Position = u_Projection * vec4(a_Position, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kFragmentSource = R"(
-uniform sampler2D _MainTex;
-in vec2 v_UV;
-in vec4 v_Color;
-out vec4 o_Color;
-void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
-)";
 
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -42,12 +13,8 @@ std::uint8_t ToByte(float v) {
 
 } // namespace
 
-CanvasBatch::CanvasBatch()
-    : m_Shader(std::make_unique<Shader>("UI/Default", kVertexSource, kFragmentSource)) {}
-
-CanvasBatch::~CanvasBatch() {
-    ReleaseGpu();
-}
+CanvasBatch::CanvasBatch() = default;
+CanvasBatch::~CanvasBatch() = default;
 
 void CanvasBatch::Clear() {
     m_Vertices.clear();
@@ -72,93 +39,8 @@ void CanvasBatch::AddQuad(const Texture* texture, Rect area, Rect uv, Color colo
         m_Segments.push_back({texture, QuadCount() - 1, 1});
 }
 
-void CanvasBatch::ReleaseGpu() {
-    if (m_Vao != 0 && m_Generation == GraphicsContext::Generation()) {
-        glDeleteVertexArrays(1, &m_Vao);
-        glDeleteBuffers(1, &m_VertexBuffer);
-        glDeleteBuffers(1, &m_IndexBuffer);
-    }
-    m_Vao = m_VertexBuffer = m_IndexBuffer = 0;
-    m_IndexedQuads = 0;
-}
-
-bool CanvasBatch::PrepareGpu() {
-    if (GraphicsContext::Generation() == 0)
-        return false;
-    if (m_Vao != 0 && m_Generation != GraphicsContext::Generation())
-        ReleaseGpu();
-    if (m_Vao == 0) {
-        glGenVertexArrays(1, &m_Vao);
-        glGenBuffers(1, &m_VertexBuffer);
-        glGenBuffers(1, &m_IndexBuffer);
-        m_Generation = GraphicsContext::Generation();
-        glBindVertexArray(m_Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glEnableVertexAttribArray(Shader::kPositionLocation);
-        glVertexAttribPointer(Shader::kPositionLocation, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glEnableVertexAttribArray(Shader::kUv0Location);
-        glVertexAttribPointer(Shader::kUv0Location, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glEnableVertexAttribArray(Shader::kUv1Location);
-        glVertexAttribPointer(Shader::kUv1Location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex, r)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    }
-    glBindVertexArray(m_Vao);
-    return true;
-}
-
-void CanvasBatch::EnsureIndices(int quads) {
-    if (quads <= m_IndexedQuads)
-        return;
-    // Grows by doubling, so a growing UI re-uploads the indices only a few times.
-    const int count = std::max({quads, m_IndexedQuads * 2, 64});
-    std::vector<std::uint32_t> indices(static_cast<std::size_t>(count) * 6);
-    for (int q = 0; q < count; ++q) {
-        const auto base = static_cast<std::uint32_t>(q * 4);
-        std::uint32_t* at = &indices[static_cast<std::size_t>(q) * 6];
-        at[0] = base;
-        at[1] = base + 1;
-        at[2] = base + 2;
-        at[3] = base;
-        at[4] = base + 2;
-        at[5] = base + 3;
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    m_IndexedQuads = count;
-}
-
 int CanvasBatch::Draw(const Matrix4& projection) {
-    if (m_Segments.empty())
-        return 0;
-    const unsigned program = m_Shader->Program();
-    if (program == 0 || !PrepareGpu())
-        return 0;
-    EnsureIndices(QuadCount());
-    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(Vertex)),
-                 m_Vertices.data(), GL_STREAM_DRAW);
-    glUseProgram(program);
-    glUniformMatrix4fv(m_Shader->UniformLocation("u_Projection"), 1, GL_FALSE, projection.m);
-    glUniform1i(m_Shader->UniformLocation("_MainTex"), 0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    int calls = 0;
-    for (const Segment& segment : m_Segments) {
-        if (segment.texture->BindableTexture() == 0)
-            continue;
-        glDrawElements(
-            GL_TRIANGLES, segment.quadCount * 6, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::size_t>(segment.firstQuad) * 6 * sizeof(std::uint32_t)));
-        ++calls;
-    }
-    glBindVertexArray(0);
-    return calls;
+    return m_Renderer.Draw(projection, m_Vertices, m_Segments);
 }
 
 } // namespace engine

@@ -3,15 +3,14 @@
 #include "engine/Color.h"
 #include "engine/Matrix4.h"
 #include "engine/Vector2.h"
+#include "engine/render/QuadBatchRenderer.h"
 #include "engine/ui/Rect.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace engine {
 
-class Shader;
 class Texture;
 
 // The quads of a frame's canvases, drawn with one call per run of quads that share a texture.
@@ -38,30 +37,11 @@ public:
     int Draw(const Matrix4& projection);
 
 private:
-    struct Vertex {
-        float x, y, u, v;
-        std::uint8_t r, g, b, a;
-    };
-    struct Segment {
-        const Texture* texture;
-        int firstQuad;
-        int quadCount;
-    };
-
-    bool PrepareGpu();
-    void EnsureIndices(int quads);
-    void ReleaseGpu();
-
     Vector2 m_Scale{1, 1};
     Vector2 m_Offset;
-    std::vector<Vertex> m_Vertices;
-    std::vector<Segment> m_Segments;
-    std::unique_ptr<Shader> m_Shader;
-    unsigned m_Vao = 0;
-    unsigned m_VertexBuffer = 0;
-    unsigned m_IndexBuffer = 0;
-    int m_IndexedQuads = 0;
-    std::uint64_t m_Generation = 0;
+    std::vector<QuadVertex> m_Vertices;
+    std::vector<QuadRun> m_Segments;
+    QuadBatchRenderer m_Renderer;
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/TextInput.h"
+#include "engine/platform/TextInput.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Texture.h"
+#include "engine/render/CoverageTexture.h"
 #include "engine/ui/Rect.h"
 
 #include <cstdint>
@@ -25,15 +25,11 @@ struct AtlasGlyph {
 // that untextured images sample, so that text and plain images draw in the same batch. Coverage is
 // kept as one byte per texel and reads as white with that alpha. When it is full it is emptied and
 // Generation changes, and labels lay out again.
-class FontAtlas : public Texture {
+class FontAtlas : public CoverageTexture {
 public:
     static constexpr int kSize = 1024;
 
     static FontAtlas& Shared();
-
-    int Width() const override { return kSize; }
-    int Height() const override { return kSize; }
-    unsigned BindableTexture() const override;
 
     // The glyph of a font at a pixel size, rasterised on first use; null when the font cannot
     // render it or it cannot fit.
@@ -42,9 +38,8 @@ public:
     Rect WhiteUv() const;
 
     int Generation() const { return m_Generation; }
-    // Glyphs rasterised since the atlas was made, and texture uploads.
+    // Glyphs rasterised since the atlas was made (UploadCount counts the texture uploads).
     int RasterizedCount() const { return m_RasterizedCount; }
-    int UploadCount() const { return m_UploadCount; }
     // Forgets every glyph (a new generation).
     void Clear();
 
@@ -52,21 +47,13 @@ private:
     FontAtlas();
     bool Allocate(int width, int height, int& x, int& y);
     const AtlasGlyph* Rasterize(Font& font, unsigned glyphIndex, int pixelSize);
-    void MarkDirty(int y0, int y1);
 
-    std::vector<std::uint8_t> m_Pixels; // row 0 at the bottom
     std::unordered_map<std::uint64_t, AtlasGlyph> m_Glyphs;
     int m_ShelfX = 0;
     int m_ShelfY = 0;
     int m_ShelfHeight = 0;
     int m_Generation = 0;
     int m_RasterizedCount = 0;
-    mutable int m_UploadCount = 0;
-    mutable int m_DirtyMin = 0;
-    mutable int m_DirtyMax = kSize;
-    mutable bool m_NeedsAllocation = true;
-    mutable unsigned m_GlTexture = 0;
-    mutable std::uint64_t m_GlGeneration = 0;
 };
 
 } // namespace engine

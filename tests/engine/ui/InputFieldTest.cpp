@@ -1,6 +1,6 @@
 #include "UITest.h"
 
-#include "engine/WindowEvents.h"
+#include "engine/platform/WindowEvents.h"
 
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Image.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextInput.h"
+#include "engine/platform/TextInput.h"
 
 #include <memory>
 

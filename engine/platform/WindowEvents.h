@@ -7,8 +7,9 @@ union SDL_Event;
 
 namespace engine {
 
-// The window's event queue, drained once a frame: every listener sees every SDL event (touch,
-// mouse, wheel, keys, text, window changes) in the order SDL delivers them. Engine-internal.
+// The window's event queue, drained once a frame. Each SDL event first reaches the input layer
+// (touches, mouse, wheel, keys) and typed text, then every listener (window changes), in the order
+// SDL delivers them. Engine-internal.
 class WindowEvents {
 public:
     using Listener = std::function<void(const SDL_Event&)>;
@@ -19,7 +20,7 @@ public:
     // Polls SDL until its queue is empty, handing each event to the listeners; a listener removed
     // meanwhile hears nothing more.
     static void Pump();
-    // Hands one event to the listeners, as Pump does.
+    // Hands one event to input, text input and the listeners, as Pump does.
     static void Dispatch(const SDL_Event& event);
 
 private:

@@ -1,4 +1,7 @@
-#include "engine/WindowEvents.h"
+#include "engine/platform/WindowEvents.h"
+
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/TextInput.h"
 
 #include <SDL.h>
 
@@ -25,6 +28,9 @@ void WindowEvents::Pump() {
 }
 
 void WindowEvents::Dispatch(const SDL_Event& event) {
+    // Touches, keys and typed text take the same path as synthetic ones (Input::Post, TextInput::Post).
+    SdlInput::HandleEvent(event);
+    TextInput::HandleEvent(event);
     std::vector<int> handles;
     handles.reserve(s_Listeners.size());
     for (const Entry& entry : s_Listeners)

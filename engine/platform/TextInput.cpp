@@ -1,28 +1,14 @@
-#include "engine/ui/TextInput.h"
-
-#include "engine/WindowEvents.h"
+#include "engine/platform/TextInput.h"
 
 #include <SDL.h>
 
 namespace engine {
 
-namespace {
-
-// The window's text events come in through the same Post as synthetic text.
-void ListenToWindow() {
-    static const int listener = WindowEvents::AddListener(&TextInput::HandleEvent);
-    (void)listener;
-}
-
-} // namespace
-
 void TextInput::Post(std::string_view utf8) {
-    ListenToWindow();
     s_Pending.append(utf8);
 }
 
 std::string TextInput::Take() {
-    ListenToWindow();
     std::string taken;
     taken.swap(s_Pending);
     return taken;

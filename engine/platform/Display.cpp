@@ -1,8 +1,8 @@
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 #include "engine/Application.h"
 #include "engine/Screen.h"
-#include "engine/WindowEvents.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SceneRenderer.h"

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInput.h"
+#include "engine/platform/SdlInput.h"
 
 #include "engine/Screen.h"
 #include "engine/input/Input.h"

@@ -1,0 +1,103 @@
+#include "engine/platform/SdlWindowContext.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+std::unique_ptr<GraphicsContext> SdlWindowContext::Create(int width, int height) {
+    CheckCanCreate(width, height);
+    std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
+    context->OpenWindow(width, height);
+    context->Activate();
+    context->CreateDevice();
+    return context;
+}
+
+SdlWindowContext::~SdlWindowContext() {
+    ReleaseDevice();
+    Deactivate();
+    if (m_GlContext)
+        SDL_GL_DeleteContext(m_GlContext);
+    if (m_Window) {
+        SDL_DestroyWindow(m_Window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlWindowContext::OpenWindow(int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("GraphicsContext: SDL video cannot start: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_Window = SDL_CreateWindow("Fragmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_Window) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("GraphicsContext: window cannot be created: " + error);
+    }
+    m_GlContext = SDL_GL_CreateContext(m_Window);
+    if (!m_GlContext)
+        throw std::runtime_error(std::string("GraphicsContext: GLES 3.0 context cannot be created: ") +
+                                 SDL_GetError());
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        Log::Warning(std::string("Graphics: vsync is not available: ") + SDL_GetError());
+}
+
+void SdlWindowContext::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    SDL_SetWindowSize(m_Window, width, height);
+}
+
+int SdlWindowContext::DisplayWidth() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_Window), &mode) == 0)
+        return mode.w;
+    return GraphicsContext::DisplayWidth();
+}
+
+int SdlWindowContext::DisplayHeight() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_Window), &mode) == 0)
+        return mode.h;
+    return GraphicsContext::DisplayHeight();
+}
+
+int SdlWindowContext::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return w;
+}
+
+int SdlWindowContext::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return h;
+}
+
+void SdlWindowContext::SwapBuffers() {
+    SDL_GL_SwapWindow(m_Window);
+}
+
+bool SdlWindowContext::PumpWindowEvents() {
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT)
+            keepRunning = false;
+    return keepRunning;
+}
+
+} // namespace engine

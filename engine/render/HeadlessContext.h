@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/render/GraphicsContext.h"
+
+namespace engine {
+
+// The headless backend: a GL ES 3.0 context on EGL's surfaceless platform (Mesa), drawing into an
+// offscreen framebuffer that stands for the default one. Tests, tools and --headless runs use it.
+class HeadlessContext : public GraphicsContext {
+public:
+    // Throws std::runtime_error with the reason when EGL cannot give such a context.
+    static std::unique_ptr<GraphicsContext> Create(int width, int height);
+    ~HeadlessContext() override;
+
+    int DrawableWidth() const override { return m_Width; }
+    int DrawableHeight() const override { return m_Height; }
+    void SetSize(int width, int height) override;
+    unsigned DefaultFramebuffer() const override { return m_DefaultFbo; }
+    void SwapBuffers() override;
+
+private:
+    HeadlessContext() : GraphicsContext(GraphicsMode::Headless) {}
+    void CreateEglContext();
+    void CreateDefaultFramebuffer(int width, int height);
+    void ResizeDefaultFramebuffer(int width, int height);
+    void DeleteDefaultFramebuffer();
+
+    void* m_EglDisplay = nullptr;
+    void* m_EglContext = nullptr;
+    unsigned m_DefaultFbo = 0;
+    unsigned m_ColorRenderbuffer = 0;
+    unsigned m_DepthRenderbuffer = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/Matrix4.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Shader;
+class Texture;
+
+// One corner of a batched quad: position in target pixels, texture coordinates and an 8-bit tint.
+struct QuadVertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+};
+
+// A run of consecutive quads (four vertices each) that sample the same texture.
+struct QuadRun {
+    const Texture* texture;
+    int firstQuad;
+    int quadCount;
+};
+
+// Draws batches of tinted, alpha-blended textured quads with one draw call per run. Its buffers keep
+// their capacity from frame to frame, so a steady batch allocates nothing.
+class QuadBatchRenderer {
+public:
+    QuadBatchRenderer();
+    ~QuadBatchRenderer();
+    QuadBatchRenderer(const QuadBatchRenderer&) = delete;
+    QuadBatchRenderer& operator=(const QuadBatchRenderer&) = delete;
+
+    // Draws the quads into the current viewport, target pixels mapped to it by projection; returns the
+    // number of draw calls made. Needs the graphics context to be current.
+    int Draw(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+             const std::vector<QuadRun>& runs);
+
+private:
+    bool PrepareGpu();
+    void EnsureIndices(int quads);
+    void ReleaseGpu();
+
+    std::unique_ptr<Shader> m_Shader;
+    unsigned m_Vao = 0;
+    unsigned m_VertexBuffer = 0;
+    unsigned m_IndexBuffer = 0;
+    int m_IndexedQuads = 0;
+    std::uint64_t m_Generation = 0;
+};
+
+} // namespace engine
