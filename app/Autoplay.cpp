@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
+#include "playground/LevelCompletion.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/PresentationSettings.h"
 #include "shell/LoadingSceneController.h"
@@ -39,12 +40,7 @@ constexpr int kNextLevelFrames = 30;
 constexpr int kNextLevelPresses = 3;
 
 bool IsHome(const FragmentController& fragment) {
-    if (fragment.PuzzleStatus() != PuzzleStatus::LayingOnBoard)
-        return false;
-    for (const PuzzleTile* tile : fragment.GetAllTiles())
-        if (tile->CurrentBoardHash() != tile->FinalBoardHash())
-            return false;
-    return true;
+    return fragment.PuzzleStatus() == PuzzleStatus::LayingOnBoard && LevelCompletion::TilesAreHome(fragment);
 }
 
 Vector2 ToScreen(const PlaygroundController& playground, Vector3 world) {
@@ -53,9 +49,8 @@ Vector2 ToScreen(const PlaygroundController& playground, Vector3 world) {
 
 // Where the centre of a tile's home cell lies in the world now.
 Vector3 HomeCentre(const PlaygroundController& playground, const PuzzleTile& tile) {
-    float x = static_cast<float>(tile.FinalBoardX) - static_cast<float>(playground.BoardSizeX) * 0.5f + 0.5f;
-    float y = static_cast<float>(tile.FinalBoardY) - static_cast<float>(playground.BoardSizeY) * 0.5f + 0.5f;
-    return playground.PuzzleRoot->GetTransform().TransformPoint({x, y, 0});
+    Vector3 cell = playground.Geometry().CellCentre(tile.FinalBoardX, tile.FinalBoardY);
+    return playground.PuzzleRoot->GetTransform().TransformPoint(cell);
 }
 
 // The centre, in screen pixels, of the end panel's next-level button that shows; none when no

@@ -3,6 +3,7 @@
 #include "core/GameTile.h"
 #include "core/InternalQuad.h"
 #include "core/PuzzleTile.h"
+#include "engine/Box3.h"
 #include "engine/LiveRefs.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
@@ -17,22 +18,6 @@
 #include <algorithm>
 
 using engine::Vector3;
-
-namespace {
-
-// The bounds every bounding box starts from.
-constexpr float kFar = 10000;
-
-struct Box {
-    Vector3 Min{kFar, kFar, kFar};
-    Vector3 Max{-kFar, -kFar, -kFar};
-    void Add(Vector3 p) {
-        Min = Vector3::Min(Min, p);
-        Max = Vector3::Max(Max, p);
-    }
-};
-
-} // namespace
 
 void FragmentController::AddPuzzleTile(PuzzleTile* puzzleTile) {
     m_PositionToTile.Set(puzzleTile->FinalBoardHash(), puzzleTile);
@@ -102,7 +87,7 @@ void FragmentController::OnRecreatedAsCopy() {
 }
 
 Vector3 FragmentController::ComputeSize() const {
-    Box box;
+    engine::Box3 box;
     float z = GetTransform().Position().z;
     for (PuzzleTile* tile : GetAllTiles())
         box.Add({static_cast<float>(tile->FinalBoardX), static_cast<float>(tile->FinalBoardY), z});
@@ -110,7 +95,7 @@ Vector3 FragmentController::ComputeSize() const {
 }
 
 Vector3 FragmentController::ComputeCenteredFinalPosition() const {
-    Box box;
+    engine::Box3 box;
     float z = GetTransform().Position().z;
     for (PuzzleTile* tile : GetAllTiles())
         box.Add({static_cast<float>(tile->FinalBoardX), static_cast<float>(tile->FinalBoardY), z});
@@ -118,7 +103,7 @@ Vector3 FragmentController::ComputeCenteredFinalPosition() const {
 }
 
 void FragmentController::CenterAroundTiles() {
-    Box box;
+    engine::Box3 box;
     for (PuzzleTile* tile : GetAllTiles())
         box.Add(tile->GetTransform().Position());
     Vector3 pivot = GetTransform().Position();
@@ -135,7 +120,7 @@ void FragmentController::AlignPositionToCurrentBackQuads() {
     BackBoardController* backBoard = BackBoardController::ActiveInstance();
     if (!backBoard)
         return;
-    Box box;
+    engine::Box3 box;
     for (PuzzleTile* tile : GetAllTiles()) {
         int x = 0, y = 0;
         tile->GetCurrentPosition(x, y);

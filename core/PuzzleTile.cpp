@@ -7,17 +7,6 @@
 #include "playground/PlaygroundController.h"
 #include "presentation/PresentationSettings.h"
 
-#include <cmath>
-
-namespace {
-
-// Half-way values round to the even neighbour (the default floating-point rounding mode).
-int RoundHalfToEven(float value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
-} // namespace
-
 GameTile* PuzzleTile::GetGameTile() const {
     return m_GameTile.Get();
 }
@@ -40,13 +29,8 @@ void PuzzleTile::Init(int boardX, int boardY, int boardSizeX, int boardSizeY) {
 
 void PuzzleTile::GetCurrentPosition(int& posX, int& posY) const {
     const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    engine::Vector3 p = GetTransform().Position();
-    engine::Vector3 min = playground->BoardMinWorldCoords;
-    engine::Vector3 max = playground->BoardMaxWorldCoords;
-    float u = ((p.x - 0.5f) - min.x) / (max.x - min.x) * static_cast<float>(playground->BoardSizeX);
-    float v = ((p.y - 0.5f) - min.y) / (max.y - min.y) * static_cast<float>(playground->BoardSizeY);
-    posX = RoundHalfToEven(u);
-    posY = RoundHalfToEven(v);
+    playground->Geometry().CellOfPoint(GetTransform().Position(), playground->BoardMinWorldCoords,
+                                       playground->BoardMaxWorldCoords, posX, posY);
 }
 
 int PuzzleTile::CurrentBoardHash() const {

@@ -6,8 +6,11 @@
 #include "engine/Ref.h"
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
+#include "playground/BoardGeometry.h"
+#include "playground/EndLevelAnimation.h"
+#include "playground/PutDownRules.h"
+#include "playground/RenderPriorityList.h"
 
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -23,8 +26,13 @@ class PuzzleTile;
 class RawCameraController;
 struct PresentationSettings;
 
-// Owns a level's board: the tiles, the fragments made of them, the board's rectangle in the world
-// and the level's picture. Builds the level before its first frame.
+// The hub of a level: owns the board, the tiles, the fragments made of them, the board's rectangle
+// in the world and the level's picture, and is what the other subsystems reach through
+// ActiveInstance. It keeps the level's state and the order of its steps; the work of each step is
+// done by the helpers of this folder: BoardBuilder and FragmentBuilder (the board and the level's
+// fragments), StartLayout (the fragments beside the board), FragmentDrag with PutDownRules (drag
+// and put-down), RenderPriorityList (drawing order), PlaygroundSounds, LevelCompletion and
+// EndLevelAnimation (the won level), BoardGeometry (cells and the board rectangle).
 class PlaygroundController : public engine::Behaviour<PlaygroundController> {
 public:
     bool CreationMode = true;
@@ -55,11 +63,15 @@ public:
     // Every board tile in map order.
     std::vector<PuzzleTile*> BoardTiles() const;
     PuzzleTile* TileAt(int hash) const;
+    // Where the cells of this board lie.
+    BoardGeometry Geometry() const { return {BoardSizeX, BoardSizeY}; }
 
     // The fragment the player holds, or null.
     FragmentController* ActiveFragment() const;
     // The render priority list, back to front.
-    std::vector<FragmentController*> FragmentRenderPriority() const;
+    std::vector<FragmentController*> FragmentRenderPriority() const {
+        return m_FragmentRenderPriority.Fragments();
+    }
     bool IsOnBoard(const FragmentController* fragment) const;
     float EndLevelAnimTime() const { return m_EndLevelAnimTime; }
 
@@ -76,30 +88,35 @@ public:
     void OnZoomStart();
     void OnZoom(float factor);
 
-    static float EaseInOutCubic(float x);
-    static float EaseInOutSine(float x);
+    static float EaseInOutCubic(float x) { return EndLevelAnimation::EaseInOutCubic(x); }
+    static float EaseInOutSine(float x) { return EndLevelAnimation::EaseInOutSine(x); }
 
 protected:
     void Awake() override;
     void Start() override;
     void Update() override;
 
-    bool AllPuzzlesAreInsideBoard(const FragmentController& fragment) const;
-    bool AnyPuzzleInsideBoard(const FragmentController& fragment) const;
-    bool CanPutDownFragmentNow(const FragmentController& fragment) const;
+    bool AllPuzzlesAreInsideBoard(const FragmentController& fragment) const {
+        return Rules().AllTilesOverBoard(fragment);
+    }
+    bool AnyPuzzleInsideBoard(const FragmentController& fragment) const {
+        return Rules().AnyTileOverBoard(fragment);
+    }
+    bool CanPutDownFragmentNow(const FragmentController& fragment) const {
+        return Rules().NoTileOverTakenCell(fragment);
+    }
 
 private:
+    // Works on the drag fields below.
+    friend class FragmentDrag;
+
+    PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
     void PutFragmentOnBoardNow(bool isReverting);
     void PutFragmentOutsideBoardNow(bool isReverting);
     void RevertPuzzlePositionAfterDragging();
     bool BoardIsComplete() const;
     void CompleteLevel();
-    void RunEndLevelAnimationStep();
-    void FadeOutlines(float f);
-    void ZoomTowardsScreenWidth(float e);
-    engine::Vector3 PointerWorldPosition() const;
-    void RecomputeBoardRectangle(float scale);
     void LoadTextureForCurrentLevel();
     void LoadFragmentsForCurrentLevel();
     void CenterFragmentsAroundTiles();
@@ -118,7 +135,7 @@ private:
     bool m_GameplayLastPositionWasOnBoard = false;
     engine::Vector3 m_GameplayInitialMouseOffsetToFragment;
     float m_SuppressDragSoundTime = 0;
-    std::list<engine::Ref<FragmentController>> m_FragmentRenderPriority;
+    RenderPriorityList m_FragmentRenderPriority;
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_FragmentsOnBoard;
     bool m_LevelIsComplete = false;
     float m_EndLevelAnimTime = 0;

@@ -1,0 +1,36 @@
+#include "playground/LevelCompletion.h"
+
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "levels/ProgressKeeper.h"
+#include "playground/PlaygroundSounds.h"
+#include "presentation/BottomController.h"
+#include "services/AnalyticsManager.h"
+#include "shell/UIManager.h"
+
+#include <algorithm>
+
+bool LevelCompletion::TilesAreHome(const FragmentController& fragment) {
+    for (const PuzzleTile* tile : fragment.GetAllTiles())
+        if (tile->CurrentBoardHash() != tile->FinalBoardHash())
+            return false;
+    return true;
+}
+
+bool LevelCompletion::AllTilesAreHome(const std::vector<FragmentController*>& fragments) {
+    return std::all_of(fragments.begin(), fragments.end(),
+                       [](const FragmentController* fragment) { return TilesAreHome(*fragment); });
+}
+
+void LevelCompletion::Announce() {
+    ProgressKeeper* progress = ProgressKeeper::Instance();
+    if (progress)
+        progress->OnLevelComplete();
+    if (UIManager* ui = UIManager::ActiveInstance())
+        ui->ShowEndLevelPanel();
+    if (BottomController* bottom = BottomController::ActiveInstance())
+        bottom->SetCornerQuadsVisible(true);
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance(); analytics && progress)
+        analytics->OnGameplayEnded(true, progress->CurrentLevel(), progress->CurrentLevelFile());
+    PlaygroundSounds::GameWon();
+}
