@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 #include <string>
 #include <vector>
@@ -12,9 +12,8 @@ class SceneObject;
 class FragmentController;
 
 // Packs copies of the fragments beside the board in creation mode.
-class PackingEngine : public engine::Behaviour<PackingEngine> {
+class PackingEngine : public engine::SceneSingleton<PackingEngine> {
 public:
-    static PackingEngine* ActiveInstance() { return s_ActiveInstance.Get(); }
     // Sets the layer of an object and, recursively, of all its children.
     static void SetLayerRecursively(engine::SceneObject& object, int layer);
 
@@ -32,5 +31,4 @@ protected:
     void Awake() override { s_ActiveInstance = this; }
 
 private:
-    static inline engine::Ref<PackingEngine> s_ActiveInstance;
 };

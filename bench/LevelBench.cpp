@@ -76,9 +76,9 @@ void BM_LevelBuild(benchmark::State& state) {
                                    [assets](engine::Scene&) { MainScene::Build(assets); });
     engine::SceneManager::LoadSceneNow(MainScene::kBuildIndex);
     engine::Application::Tick(0.016f);
-    LevelSerializationSystem* reader = LevelSerializationSystem::ActiveInstance();
+    LevelSerializationSystem& reader = LevelSerializationSystem::RequiredActiveInstance();
     for (auto _ : state) {
-        reader->LoadCurrentFragmentsFromFile("levels/level_01.txt");
+        reader.LoadCurrentFragmentsFromFile("levels/level_01.txt");
         state.PauseTiming();
         engine::World::Get().ProcessPendingDestroys();
         state.ResumeTiming();

@@ -34,7 +34,7 @@ fs::path PlayAssets() {
 }
 
 engine::Vector2 ToScreen(engine::Vector3 world) {
-    return PlaygroundController::ActiveInstance()->MainCamera->WorldToScreenPoint(world).XY();
+    return PlaygroundController::RequiredActiveInstance().MainCamera->WorldToScreenPoint(world).XY();
 }
 
 void BM_DragFrame(benchmark::State& state) {
@@ -49,8 +49,8 @@ void BM_DragFrame(benchmark::State& state) {
     engine::SceneManager::LoadSceneNow(MainScene::kBuildIndex);
     engine::Input::Reset();
     engine::Application::Tick(0.016f);
-    PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    engine::Vector3 press = playground->TileAt(0)->GetTransform().Position();
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    engine::Vector3 press = playground.TileAt(0)->GetTransform().Position();
     engine::Input::Post(engine::InputEvent::Down(1, ToScreen(press)));
     engine::Application::Tick(0.016f);
     // Back and forth over the board, a new cell every frame.

@@ -147,11 +147,11 @@ void FragmentController::RecreateCenters() {
 }
 
 void FragmentController::CreateCenter(const PuzzleTile& tile, int i, int j, bool closed) {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    float c = 0.5f - playground->PresentationSettings->OutlineWidth;
-    float s = playground->PresentationSettings->BoardScale;
+    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    float c = 0.5f - playground.PresentationSettings->OutlineWidth;
+    float s = playground.PresentationSettings->BoardScale;
     engine::SceneObject* object =
-        engine::SceneObject::Instantiate(*playground->InternalQuadTemplate, &GetTransform());
+        engine::SceneObject::Instantiate(*playground.InternalQuadTemplate, &GetTransform());
     InternalQuad* quad = object->GetComponent<InternalQuad>();
     Vector3 at = tile.GetTransform().Position() +
                  Vector3(s * c * static_cast<float>(i), s * c * static_cast<float>(j), 0.0005f);
@@ -162,7 +162,7 @@ void FragmentController::CreateCenter(const PuzzleTile& tile, int i, int j, bool
                          part.w};
     if (quad->MyRenderer) {
         engine::Material& material = quad->MyRenderer->GetMaterial();
-        material.SetMainTexture(playground->CurrentPicture);
+        material.SetMainTexture(playground.CurrentPicture);
         float multiplier = closed ? 1.0f : (j < 0 ? 1.04f : 0.97f);
         material.SetFloat("_ColorMultiplier", multiplier);
     }

@@ -28,9 +28,9 @@ void PuzzleTile::Init(int boardX, int boardY, int boardSizeX, int boardSizeY) {
 }
 
 void PuzzleTile::GetCurrentPosition(int& posX, int& posY) const {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    playground->Geometry().CellOfPoint(GetTransform().Position(), playground->BoardMinWorldCoords,
-                                       playground->BoardMaxWorldCoords, posX, posY);
+    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    playground.Geometry().CellOfPoint(GetTransform().Position(), playground.BoardMinWorldCoords,
+                                      playground.BoardMaxWorldCoords, posX, posY);
 }
 
 int PuzzleTile::CurrentBoardHash() const {
@@ -46,7 +46,7 @@ void PuzzleTile::AddToFragment(FragmentController* controller) {
 
 void PuzzleTile::RemoveFromFragment(FragmentController*) {
     m_InFragment = nullptr;
-    GetTransform().SetParent(&PlaygroundController::ActiveInstance()->PuzzleRoot->GetTransform());
+    GetTransform().SetParent(&PlaygroundController::RequiredActiveInstance().PuzzleRoot->GetTransform());
 }
 
 void PuzzleTile::UpdateBorders() {
@@ -68,7 +68,7 @@ void PuzzleTile::UpdateBorders() {
 }
 
 engine::Color PuzzleTile::SetSelectionStatus(bool isSelected) {
-    const auto& settings = *PlaygroundController::ActiveInstance()->PresentationSettings;
+    const auto& settings = *PlaygroundController::RequiredActiveInstance().PresentationSettings;
     engine::Color color = isSelected     ? settings.SelectedColor
                           : m_InFragment ? settings.InFragmentColor
                                          : settings.NoFragmentColor;

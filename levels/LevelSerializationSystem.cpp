@@ -11,7 +11,7 @@
 #include "presentation/PresentationSettings.h"
 
 void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& filename) {
-    Deserialize(ReadLines(filename), PlaygroundController::ActiveInstance()->CreationMode, filename);
+    Deserialize(ReadLines(filename), PlaygroundController::RequiredActiveInstance().CreationMode, filename);
 }
 
 std::optional<std::vector<LevelDataFile::Line>>
@@ -43,18 +43,18 @@ void LevelSerializationSystem::DeserializeCurrentLevel(const std::vector<std::st
 
 void LevelSerializationSystem::Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines,
                                            bool isCreationMode, const std::string& fileName) {
-    PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    playground->RegeneratePlayground();
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    playground.RegeneratePlayground();
     if (!lines)
         return;
     LevelDataFile::Result level =
-        LevelDataFile::Parse(*lines, playground->BoardSizeX, playground->BoardSizeY, fileName);
+        LevelDataFile::Parse(*lines, playground.BoardSizeX, playground.BoardSizeY, fileName);
     if (!level.Ok()) {
         engine::Log::Error(level.Error);
         return;
     }
     std::vector<FragmentController*> fragments =
-        playground->RegenerateAllFragmentsFromDescription(level.Fragments);
+        playground.RegenerateAllFragmentsFromDescription(level.Fragments);
     if (isCreationMode)
         PlaceForCreation(fragments, level.Positions);
     else
@@ -75,7 +75,7 @@ void LevelSerializationSystem::PlaceForCreation(const std::vector<FragmentContro
 
 void LevelSerializationSystem::PlaceForGame(const std::vector<FragmentController*>& fragments,
                                             const std::vector<engine::Vector3>& positions) {
-    float scale = PlaygroundController::ActiveInstance()->PresentationSettings->OutsideBoardScale;
+    float scale = PlaygroundController::RequiredActiveInstance().PresentationSettings->OutsideBoardScale;
     for (size_t k = 0; k < fragments.size() && k < positions.size(); ++k) {
         engine::Transform& transform = fragments[k]->GetTransform();
         transform.SetLocalPosition(positions[k] * scale);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 #include "levels/LevelDataFile.h"
 
 #include <optional>
@@ -11,10 +11,8 @@
 class FragmentController;
 
 // Reads a level data file into the playground and writes the fragments back as text.
-class LevelSerializationSystem : public engine::Behaviour<LevelSerializationSystem> {
+class LevelSerializationSystem : public engine::SceneSingleton<LevelSerializationSystem> {
 public:
-    static LevelSerializationSystem* ActiveInstance() { return s_ActiveInstance.Get(); }
-
     // Reads the packaged file and rebuilds the level from it.
     void LoadCurrentFragmentsFromFile(const std::string& filename);
     // The file's non-empty lines, or none when it cannot be read.
@@ -38,6 +36,4 @@ private:
                       const std::vector<engine::Vector3>& positions);
     void PlaceForCreation(const std::vector<FragmentController*>& fragments,
                           const std::vector<engine::Vector3>& positions);
-
-    static inline engine::Ref<LevelSerializationSystem> s_ActiveInstance;
 };

@@ -10,20 +10,21 @@
 ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels)
     : m_Levels(std::move(levels)) {}
 
-ProgressKeeper::ProgressKeeper(const ProgressKeeper& other) : Behaviour(other), m_Levels(other.m_Levels) {}
+ProgressKeeper::ProgressKeeper(const ProgressKeeper& other)
+    : PersistentSingleton(other), m_Levels(other.m_Levels) {}
 
 ProgressKeeper::~ProgressKeeper() = default;
 
+// A later copy first makes the surviving keeper re-read the stored values.
 void ProgressKeeper::Awake() {
-    if (!s_Instance) {
-        s_Instance = this;
-        engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
-        InitializeForLifetime();
-        InitializeForLevel();
+    if (ProgressKeeper* survivor = Instance()) {
+        survivor->InitializeForLevel();
+        ClaimInstance();
         return;
     }
-    s_Instance->InitializeForLevel();
-    GetSceneObject().Destroy();
+    ClaimInstance();
+    InitializeForLifetime();
+    InitializeForLevel();
 }
 
 void ProgressKeeper::InitializeForLifetime() {

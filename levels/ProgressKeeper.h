@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "levels/LevelListSettings.h"
 #include "levels/TextureFromDisk.h"
@@ -18,14 +18,12 @@ class RateUsController;
 // Holds the level catalogue, the current level number and player name (both persisted), the picture
 // cache and the session store for the whole run. The first keeper survives scene loads; a keeper
 // in a reloaded scene makes it re-read the stored values and removes itself.
-class ProgressKeeper : public engine::Behaviour<ProgressKeeper> {
+class ProgressKeeper : public engine::PersistentSingleton<ProgressKeeper> {
 public:
     explicit ProgressKeeper(std::shared_ptr<const LevelListSettings> levels = nullptr);
     // A copy carries the editor values only; the run's state stays with the surviving keeper.
     ProgressKeeper(const ProgressKeeper& other);
     ~ProgressKeeper() override;
-
-    static ProgressKeeper* Instance() { return s_Instance.Get(); }
 
     int CurrentLevel() const { return m_CurrentLevel; }
     const std::string& PlayerName() const { return m_PlayerName; }
@@ -59,7 +57,6 @@ private:
     int CatalogueIndex() const;
     void StoreLevelAndReload(int level);
 
-    static inline engine::Ref<ProgressKeeper> s_Instance;
     std::shared_ptr<const LevelListSettings> m_Levels;
     int m_CurrentLevel = 1;
     std::string m_ProgressKey = "LevelNum";

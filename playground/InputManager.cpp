@@ -58,33 +58,33 @@ void InputManager::Update() {
 
 void InputManager::ProcessMouseClick() {
     m_FirstTouchOnTile = false;
-    PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (!playground->MainCamera)
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    if (!playground.MainCamera)
         return;
-    engine::Ray ray = playground->MainCamera->ScreenPointToRay(m_CurrentMousePosition);
+    engine::Ray ray = playground.MainCamera->ScreenPointToRay(m_CurrentMousePosition);
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray, hit, kRayLength, GameLayers::PointerMask))
         return;
     if (PuzzleTile* tile = hit.Collider->GetComponent<PuzzleTile>()) {
         m_FirstTouchOnTile = true;
-        playground->OnTileClicked(tile);
+        playground.OnTileClicked(tile);
     }
 }
 
 void InputManager::ProcessMouseUp() {
-    PlaygroundController::ActiveInstance()->OnMouseUp();
+    PlaygroundController::RequiredActiveInstance().OnMouseUp();
 }
 
 void InputManager::ProcessMouseMove() {
-    PlaygroundController::ActiveInstance()->OnMouseMove();
+    PlaygroundController::RequiredActiveInstance().OnMouseMove();
 }
 
 void InputManager::ProcessZoomStart() {
-    PlaygroundController::ActiveInstance()->OnZoomStart();
+    PlaygroundController::RequiredActiveInstance().OnZoomStart();
 }
 
 void InputManager::ProcessZoom(float factor) {
-    PlaygroundController::ActiveInstance()->OnZoom(factor);
+    PlaygroundController::RequiredActiveInstance().OnZoom(factor);
 }
 
 // The zoom adds its factor to the scale at its start, so each notch is turned into the step that
@@ -93,7 +93,7 @@ void InputManager::ProcessWheelZoom() {
     float notches = Input::ScrollDelta();
     if (notches == 0)
         return;
-    float scale = PlaygroundController::ActiveInstance()->GetTransform().LocalScale().x;
+    float scale = PlaygroundController::RequiredActiveInstance().GetTransform().LocalScale().x;
     ProcessZoomStart();
     ProcessZoom(scale * std::pow(kWheelZoomPerNotch, notches) - scale);
 }
@@ -110,7 +110,7 @@ void InputManager::ProcessPinchZoom() {
     if (!m_Pinching) {
         m_Pinching = true;
         m_PinchStartDistance = distance;
-        m_PinchStartScale = PlaygroundController::ActiveInstance()->GetTransform().LocalScale().x;
+        m_PinchStartScale = PlaygroundController::RequiredActiveInstance().GetTransform().LocalScale().x;
         ProcessZoomStart();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 
 #include <string>
@@ -10,10 +10,8 @@
 // Turns the first touch into the playground's pointer events: a click on a tile, a release, and a
 // move once a frame. Panels block all input by naming a reason while they are open. The wheel and a
 // two-finger pinch zoom the playground.
-class InputManager : public engine::Behaviour<InputManager> {
+class InputManager : public engine::SceneSingleton<InputManager> {
 public:
-    static InputManager* ActiveInstance() { return s_ActiveInstance.Get(); }
-
     void StartBlockingInput(const std::string& reason);
     void StopBlockingInput(const std::string& reason);
     bool IsInputBlocked() const { return !m_InputBlockReasons.Empty(); }
@@ -34,7 +32,6 @@ private:
     void ProcessWheelZoom();
     void ProcessPinchZoom();
 
-    static inline engine::Ref<InputManager> s_ActiveInstance;
     engine::OrderedMap<std::string, bool> m_InputBlockReasons;
     engine::Vector3 m_CurrentMousePosition;
     // The first touch began on a tile: a second finger then leaves the board alone.

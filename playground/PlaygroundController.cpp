@@ -45,7 +45,7 @@ void PlaygroundController::Start() {
     RegeneratePlayground();
     if (!CreationMode) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance())
-            analytics->OnGameplayStarted(ProgressKeeper::Instance()->CurrentLevel());
+            analytics->OnGameplayStarted(ProgressKeeper::RequiredInstance().CurrentLevel());
         LoadFragmentsForCurrentLevel();
         CenterFragmentsAroundTiles();
         LayoutFragmentsBasedOnAspect();
@@ -94,12 +94,12 @@ bool PlaygroundController::IsOnBoard(const FragmentController* fragment) const {
 // --- Building the board and the level's fragments ---
 
 void PlaygroundController::LoadTextureForCurrentLevel() {
-    CurrentPicture = ProgressKeeper::Instance()->CurrentLevelTexture();
+    CurrentPicture = ProgressKeeper::RequiredInstance().CurrentLevelTexture();
 }
 
 void PlaygroundController::RegeneratePlayground() {
     if (MainCamera)
-        MainCamera->BackgroundColor = ProgressKeeper::Instance()->CurrentLevelConfig().BackgroundColor;
+        MainCamera->BackgroundColor = ProgressKeeper::RequiredInstance().CurrentLevelConfig().BackgroundColor;
     if (BackgroundController* background = BackgroundController::ActiveInstance())
         background->SetBackground(*PresentationSettings);
     BoardBuilder(*this).Rebuild(m_PositionToTile);
@@ -141,7 +141,7 @@ FragmentController* PlaygroundController::CreateFragmentWithInitialTile(PuzzleTi
 
 void PlaygroundController::LoadFragmentsForCurrentLevel() {
     if (LevelSerializationSystem* serialization = LevelSerializationSystem::ActiveInstance())
-        serialization->LoadCurrentFragmentsFromFile(ProgressKeeper::Instance()->CurrentLevelFile());
+        serialization->LoadCurrentFragmentsFromFile(ProgressKeeper::RequiredInstance().CurrentLevelFile());
     m_FragmentRenderPriority.Clear();
     m_FragmentsOnBoard.Clear();
     for (FragmentController* fragment : Fragments())

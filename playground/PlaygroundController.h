@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/Camera.h"
-#include "engine/Component.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
 #include "playground/BoardGeometry.h"
@@ -33,7 +33,7 @@ struct PresentationSettings;
 // fragments), StartLayout (the fragments beside the board), FragmentDrag with PutDownRules (drag
 // and put-down), RenderPriorityList (drawing order), PlaygroundSounds, LevelCompletion and
 // EndLevelAnimation (the won level), BoardGeometry (cells and the board rectangle).
-class PlaygroundController : public engine::Behaviour<PlaygroundController> {
+class PlaygroundController : public engine::SceneSingleton<PlaygroundController> {
 public:
     bool CreationMode = true;
     bool DebugMode = false;
@@ -55,7 +55,6 @@ public:
     engine::Vector3 BoardMinWorldCoords;
     engine::Vector3 BoardMaxWorldCoords;
 
-    static PlaygroundController* ActiveInstance() { return s_ActiveInstance.Get(); }
     bool LevelIsComplete() const { return m_LevelIsComplete; }
     int FragmentsCount() const { return m_Fragments.Count(); }
     // The live fragments in map order.
@@ -126,7 +125,6 @@ private:
     void DestroyAllFragments();
     void UpdateFragmentRenderPriority();
 
-    static inline engine::Ref<PlaygroundController> s_ActiveInstance;
     engine::Ref<FragmentController> m_CreatorSelectedFragment;
     engine::OrderedMap<int, engine::Ref<PuzzleTile>> m_PositionToTile;
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_Fragments;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 #include <vector>
 
@@ -13,14 +13,12 @@ class BackQuad;
 class FragmentController;
 
 // The board's cell quads under the fragments, shaded where fragments cover them.
-class BackBoardController : public engine::Behaviour<BackBoardController> {
+class BackBoardController : public engine::SceneSingleton<BackBoardController> {
 public:
     // Cloned once per board cell; carries a GameTile, a renderer and a BackQuad.
     engine::Ref<engine::SceneObject> BackQuadTemplate;
     // Parent of all back quads.
     engine::Ref<engine::SceneObject> BackBoardRoot;
-
-    static BackBoardController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     // The quad of the cell with that position hash, or null.
     BackQuad* GetBackQuadForPosition(int hashedPos) const;
@@ -34,6 +32,5 @@ protected:
     void Awake() override { s_ActiveInstance = this; }
 
 private:
-    static inline engine::Ref<BackBoardController> s_ActiveInstance;
     engine::OrderedMap<int, engine::Ref<BackQuad>> m_PositionToBackQuad;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 #include "engine/ui/Image.h"
 
 #include <memory>
@@ -17,14 +17,12 @@ class BackgroundMovableController;
 
 // The screen background behind the board: one image and drifting decorative elements whose places
 // carry over scene reloads through the session store.
-class BackgroundController : public engine::Behaviour<BackgroundController> {
+class BackgroundController : public engine::SceneSingleton<BackgroundController> {
 public:
     // The session store's key of the elements' places.
     static constexpr const char* kSessionKey = "BackgroundController";
 
     float GlobalMovementSpeed = 1;
-
-    static BackgroundController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     void SetBackground(const PresentationSettings& settings);
     // Puts the elements' places into the session store before a scene reload.
@@ -43,7 +41,6 @@ private:
     // The active drifting elements, parents before children.
     std::vector<BackgroundMovableController*> DriftingElements() const;
 
-    static inline engine::Ref<BackgroundController> s_ActiveInstance;
     // The decoded background image lives for the run: every reloaded scene shows the same one.
     static inline std::string s_LoadedName;
     static inline std::shared_ptr<engine::Texture2D> s_LoadedSprite;

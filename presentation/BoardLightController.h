@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 #include <vector>
 
@@ -13,14 +13,12 @@ class FragmentController;
 class LightQuad;
 
 // The fixed grid of lights on and around the board that glows under dragged and placed fragments.
-class BoardLightController : public engine::Behaviour<BoardLightController> {
+class BoardLightController : public engine::SceneSingleton<BoardLightController> {
 public:
     // Cloned once per light; carries a GameTile, a renderer and a LightQuad.
     engine::Ref<engine::SceneObject> BackQuadTemplate;
     // Parent of all lights.
     engine::Ref<engine::SceneObject> BackBoardRoot;
-
-    static BoardLightController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     // The light standing for the cell with that position hash, or null.
     LightQuad* GetLightQuadForPosition(int hashedPos) const;
@@ -34,6 +32,5 @@ protected:
     void Awake() override { s_ActiveInstance = this; }
 
 private:
-    static inline engine::Ref<BoardLightController> s_ActiveInstance;
     engine::OrderedMap<int, engine::Ref<LightQuad>> m_PositionToBackQuad;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -15,7 +15,7 @@ class SceneObject;
 
 // The plate under the board, which shows the level picture, and the four corner pieces that
 // appear when the level is complete.
-class BottomController : public engine::Behaviour<BottomController> {
+class BottomController : public engine::SceneSingleton<BottomController> {
 public:
     engine::Ref<engine::SceneObject> BottomQuad;
     // Shared by the plate: a new picture shows at once.
@@ -23,8 +23,6 @@ public:
     // Top-left, top-right, bottom-right, bottom-left.
     std::vector<engine::Ref<engine::MeshRenderer>> CornerQuads;
     engine::Vector3 ScaleDelta{0.01f, 0, 0};
-
-    static BottomController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     // Sizes the plate to a board of boardSizeX × boardSizeY cells, puts the corners on the board's
     // corners and hides them.
@@ -37,5 +35,4 @@ protected:
     void Awake() override { s_ActiveInstance = this; }
 
 private:
-    static inline engine::Ref<BottomController> s_ActiveInstance;
 };

@@ -102,9 +102,9 @@ void RawCameraController::StageSingleFragment(FragmentController& fragment) {
 }
 
 void RawCameraController::StageAllFragments() {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    const int halfX = playground->BoardSizeX / 2, halfY = playground->BoardSizeY / 2;
-    for (FragmentController* fragment : playground->Fragments()) {
+    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    const int halfX = playground.BoardSizeX / 2, halfY = playground.BoardSizeY / 2;
+    for (FragmentController* fragment : playground.Fragments()) {
         engine::Transform& transform = fragment->GetTransform();
         m_OriginalPositions.Set(fragment, transform.LocalPosition());
         m_OriginalScales.Set(fragment, transform.LocalScale());
@@ -117,10 +117,10 @@ void RawCameraController::StageAllFragments() {
 
 void RawCameraController::SubstituteMaterials(FragmentController& fragment) {
     m_OriginalMaterials.Clear();
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
     const Vector3 size = fragment.ComputeSize();
     const int w = Span(size.x), h = Span(size.y);
-    const engine::Vector4 p{static_cast<float>(playground->BoardSizeX + 1), static_cast<float>(w % 2) * 0.5f,
+    const engine::Vector4 p{static_cast<float>(playground.BoardSizeX + 1), static_cast<float>(w % 2) * 0.5f,
                             static_cast<float>(h % 2) * 0.5f, 0};
     for (MeshRenderer* renderer : fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true)) {
         if (DrawsWith(*renderer, kBevelMaterial) && renderer->Enabled()) {

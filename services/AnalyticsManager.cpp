@@ -1,7 +1,6 @@
 #include "services/AnalyticsManager.h"
 
 #include "engine/Log.h"
-#include "engine/SceneObject.h"
 #include "engine/Time.h"
 
 namespace {
@@ -12,12 +11,7 @@ constexpr float kLongestCountedFrame = 0.5f;
 } // namespace
 
 void AnalyticsManager::Awake() {
-    if (s_Instance) {
-        GetSceneObject().Destroy();
-        return;
-    }
-    s_Instance = this;
-    engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
+    ClaimInstance();
 }
 
 void AnalyticsManager::Update() {

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 
 #include <string>
 
 // Reports the game's events to the analytics providers and times the level being played. The first
 // manager survives scene loads; a later one removes itself.
-class AnalyticsManager : public engine::Behaviour<AnalyticsManager> {
+class AnalyticsManager : public engine::PersistentSingleton<AnalyticsManager> {
 public:
-    static AnalyticsManager* Instance() { return s_Instance.Get(); }
-
     // Seconds spent in the level being timed ("Tile" is the name the callers know).
     float ElapsedTileForLevel() const { return m_ElapsedTimeForLevel; }
 
@@ -26,7 +24,6 @@ protected:
     void Update() override;
 
 private:
-    static inline engine::Ref<AnalyticsManager> s_Instance;
     int m_StartedLevelNum = -1;
     float m_ElapsedTimeForLevel = 0;
     bool m_InLevel = false;

@@ -45,12 +45,8 @@ private:
 } // namespace
 
 void AudioManager::Awake() {
-    if (s_Instance) {
-        GetSceneObject().Destroy();
+    if (!ClaimInstance())
         return;
-    }
-    engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
-    s_Instance = this;
 
     std::vector<engine::AudioSource*> sources = GetSceneObject().GetComponents<engine::AudioSource>();
     if (sources.size() < 2)

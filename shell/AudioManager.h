@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "engine/audio/AudioSource.h"
 #include "shell/AudioSettings.h"
@@ -17,7 +17,7 @@ class AudioClip;
 // Plays the music and the game's sound effects and keeps the music, sound and vibration switches in
 // the preference store. The first audio source of its object plays the music; the others are the
 // pool for effects. The first manager survives scene loads; a later one removes itself.
-class AudioManager : public engine::Behaviour<AudioManager> {
+class AudioManager : public engine::PersistentSingleton<AudioManager> {
 public:
     static constexpr const char* PrefsMusicKey = "IsMusicEnabled";
     static constexpr const char* PrefsSoundKey = "IsSoundEnabled";
@@ -37,8 +37,6 @@ public:
     std::vector<std::shared_ptr<AudioSettings>> AlternateSettings;
     // Sees every request, also those that play nothing (sound off, no clip).
     std::function<void(const SoundRequest&)> SoundRequested;
-
-    static AudioManager* Instance() { return s_Instance.Get(); }
 
     bool IsMusicEnabled() const { return m_MusicEnabled; }
     // On starts the music, off stops it; stored at once.
@@ -79,7 +77,6 @@ private:
     void LogPlay(const void* sound, int clipIndex, float pitch, const char* notPlayed) const;
     const char* NameOf(const void* sound) const;
 
-    static inline engine::Ref<AudioManager> s_Instance;
     engine::Ref<engine::AudioSource> m_MusicSource;
     std::vector<engine::Ref<engine::AudioSource>> m_SoundSources;
     engine::Ref<engine::AudioSource> m_DraggingSource;

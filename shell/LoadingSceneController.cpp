@@ -14,12 +14,7 @@ constexpr int kFirstLoadingFrame = 3;
 } // namespace
 
 void LoadingSceneController::Awake() {
-    if (s_Instance) {
-        GetSceneObject().Destroy();
-        return;
-    }
-    engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
-    s_Instance = this;
+    ClaimInstance();
 }
 
 void LoadingSceneController::Start() {

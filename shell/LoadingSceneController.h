@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/AsyncOperation.h"
-#include "engine/Component.h"
+#include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "shell/LoaderSettings.h"
 #include "shell/LoadingSceneStage.h"
@@ -13,11 +13,10 @@
 // Walks the app from the loader scene through the late-loader scene into the main scene, holding the
 // main scene's activation back until the late-loader services' tasks are done, then lets the
 // loading canvas fade out and destroys itself.
-class LoadingSceneController : public engine::Behaviour<LoadingSceneController> {
+class LoadingSceneController : public engine::PersistentSingleton<LoadingSceneController> {
 public:
     std::shared_ptr<const LoaderSettings> Settings;
 
-    static LoadingSceneController* Instance() { return s_Instance.Get(); }
     // A new task of the live controller, or none when no controller is alive.
     static std::shared_ptr<LoadingTask> AddLateLoaderTask(bool isRequired);
 
@@ -37,7 +36,6 @@ private:
     void FinalSceneLoaded();
     void NotifyLoaderInitializables();
 
-    static inline engine::Ref<LoadingSceneController> s_Instance;
     std::shared_ptr<engine::AsyncOperation> m_SceneToLoad;
     LoadingSceneStage m_CurrentStage = LoadingSceneStage::LoaderScene;
     std::vector<std::shared_ptr<LoadingTask>> m_TasksToCompleteInLateLoader;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 namespace engine {
 class SceneObject;
@@ -9,15 +9,13 @@ class SceneObject;
 
 // The options panel of the main scene: shows and flips the sound switch, and blocks gameplay input
 // while the panel is open.
-class OptionsController : public engine::Behaviour<OptionsController> {
+class OptionsController : public engine::SceneSingleton<OptionsController> {
 public:
     engine::Ref<engine::SceneObject> OptionsPanelRoot;
     // Shown while sound is on.
     engine::Ref<engine::SceneObject> ButtonAudioOn;
     // Shown while sound is off.
     engine::Ref<engine::SceneObject> ButtonAudioOff;
-
-    static OptionsController* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     // Flips the sound switch; the music switch stays as it is.
     void OnAudioToggle();
@@ -32,5 +30,4 @@ protected:
     void Update() override { UpdateSoundStatus(); }
 
 private:
-    static inline engine::Ref<OptionsController> s_ActiveInstance;
 };

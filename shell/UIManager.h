@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ class SceneObject;
 
 // The main scene's panels around the board: the end-level panel with its rating and next-level
 // button, the player-name entry and the debug controls. Reports the level's rating once a scene.
-class UIManager : public engine::Behaviour<UIManager> {
+class UIManager : public engine::SceneSingleton<UIManager> {
 public:
     // Hidden until the level is complete.
     engine::Ref<engine::SceneObject> EndLevelPanel;
@@ -23,8 +23,6 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> DebugObjects;
     // 1 like, -1 dislike, 0 no vote.
     int LevelRating = 0;
-
-    static UIManager* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     void ShowEndLevelPanel();
     void LikeLevel();
@@ -48,6 +46,5 @@ private:
     void Vote(int rating);
     void UpdateDebugObjects();
 
-    static inline engine::Ref<UIManager> s_ActiveInstance;
     bool m_LevelAlreadyReported = false;
 };
