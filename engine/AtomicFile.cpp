@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -38,12 +39,14 @@ bool SyncDirectory(const std::filesystem::path& dir) {
 
 } // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error,
+                       unsigned mode) {
     std::filesystem::path temp = file;
     temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     std::string problem;
-    bool written = fd >= 0;
+    // A leftover temporary file keeps its old bits through open, so they are set again.
+    bool written = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
     if (!written)
         problem = std::strerror(errno);
     if (written && !(WriteAll(fd, content) && ::fsync(fd) == 0)) {

@@ -10,9 +10,10 @@ namespace engine {
 // write a temporary file beside it, fsync, rename over the old one, fsync the directory.
 class AtomicFile {
 public:
-    // False, with the reason in error, when the file could not be written; the old file stays.
+    // False, with the reason in error, when the file could not be written; the old file stays. The
+    // new file gets the permission bits of mode (0600 keeps a secret to its owner).
     static bool Write(const std::filesystem::path& file, std::string_view content,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, unsigned mode = 0644);
 };
 
 } // namespace engine

@@ -158,8 +158,8 @@ std::vector<std::uint8_t> PZCFile::DecryptBytes(std::span<const std::uint8_t> da
     return plain;
 }
 
-void PZCFile::EncryptBytes(std::span<const std::uint8_t> dataToEncrypt, const engine::AesCipher& cryptoProvider,
-                           std::vector<std::uint8_t>& target) {
+void PZCFile::EncryptBytes(std::span<const std::uint8_t> dataToEncrypt,
+                           const engine::AesCipher& cryptoProvider, std::vector<std::uint8_t>& target) {
     if (dataToEncrypt.empty())
         return;
     const std::size_t start = target.size();
@@ -170,9 +170,13 @@ void PZCFile::EncryptBytes(std::span<const std::uint8_t> dataToEncrypt, const en
     target.resize(start + size);
 }
 
-void PZCFile::SerializeKeyValueStorage(BinaryWriter& writer) const { WriteEntries(KeyValueStorage, writer); }
+void PZCFile::SerializeKeyValueStorage(BinaryWriter& writer) const {
+    WriteEntries(KeyValueStorage, writer);
+}
 
-void PZCFile::SerializeFileStorage(BinaryWriter& writer) const { WriteEntries(FileStorage, writer); }
+void PZCFile::SerializeFileStorage(BinaryWriter& writer) const {
+    WriteEntries(FileStorage, writer);
+}
 
 void PZCFile::DeserializeKeyValueStorage(std::span<const std::uint8_t> decryptedBytes, int& offset) {
     KeyValueStorage.Clear();

@@ -39,13 +39,14 @@ public:
     // stay zero); empty for empty data. Throws std::out_of_range when the offset lies outside the
     // data or finalLength is negative or more than the data from the offset on can hold, and
     // engine::CryptoError when decryption fails.
-    static std::vector<std::uint8_t> DecryptBytes(std::span<const std::uint8_t> dataToDecrypt, int startOffset,
-                                                  const engine::AesCipher& cryptoProvider, int finalLength);
+    static std::vector<std::uint8_t> DecryptBytes(std::span<const std::uint8_t> dataToDecrypt,
+                                                  int startOffset, const engine::AesCipher& cryptoProvider,
+                                                  int finalLength);
 
 private:
     // Appends the ciphertext of data to target; appends nothing for empty data.
-    static void EncryptBytes(std::span<const std::uint8_t> dataToEncrypt, const engine::AesCipher& cryptoProvider,
-                             std::vector<std::uint8_t>& target);
+    static void EncryptBytes(std::span<const std::uint8_t> dataToEncrypt,
+                             const engine::AesCipher& cryptoProvider, std::vector<std::uint8_t>& target);
     void SerializeKeyValueStorage(BinaryWriter& writer) const;
     void SerializeFileStorage(BinaryWriter& writer) const;
     // Each reads one part of the body from offset on and advances it; throws std::out_of_range

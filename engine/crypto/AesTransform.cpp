@@ -47,7 +47,9 @@ AesTransform::AesTransform(Direction direction, std::span<const std::uint8_t> ke
     }
 }
 
-AesTransform::~AesTransform() { EVP_CIPHER_CTX_free(m_Context); }
+AesTransform::~AesTransform() {
+    EVP_CIPHER_CTX_free(m_Context);
+}
 
 std::size_t AesTransform::Update(std::span<const std::uint8_t> input, std::uint8_t* out) {
     std::size_t written = 0;

@@ -4,6 +4,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -38,8 +39,11 @@ bool EncodeRows(std::vector<std::uint8_t>& out, png_bytep* rows, png_uint_32 wid
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (fast) {
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        // Screenshots are mostly flat areas and gradients: the Up filter turns them into runs of
+        // zeros, which run-length deflate packs quickly (about a sixth of the default's time).
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
         png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
     }
     png_write_info(png, info);
     png_write_image(png, rows);

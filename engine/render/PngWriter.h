@@ -11,7 +11,7 @@ class Texture2D;
 // PNG encoding through libpng. Files are written to a temporary name, synced, then renamed.
 class PngWriter {
 public:
-    // Encodes RGBA8; fast skips filtering and compresses at level 1 (screenshots), otherwise
+    // Encodes RGBA8; fast uses the Up filter and run-length deflate (screenshots), otherwise
     // libpng's defaults. Empty when the texture has no pixels or libpng fails.
     static std::vector<std::uint8_t> Encode(const Texture2D& texture, bool fast = false);
     // Encodes and writes to path, replacing any file there; false (logged with the path) on failure.

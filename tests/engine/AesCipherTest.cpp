@@ -36,17 +36,19 @@ TEST_P(AesCipherKnownAnswerTest, KeyLengthPicksTheVariant) {
     const auto plain = FromHex("6bc1bee22e409f96e93d7e117393172a");
     const auto cipherText = cipher.CreateEncryptor()->TransformAll(plain);
     ASSERT_EQ(cipherText.size(), 32u) << "one block of data and one block of padding";
-    EXPECT_EQ(std::vector<std::uint8_t>(cipherText.begin(), cipherText.begin() + 16), FromHex(GetParam().FirstBlock));
+    EXPECT_EQ(std::vector<std::uint8_t>(cipherText.begin(), cipherText.begin() + 16),
+              FromHex(GetParam().FirstBlock));
     EXPECT_EQ(cipher.CreateDecryptor()->TransformAll(cipherText), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AesCipherKnownAnswerTest,
-    ::testing::Values(KnownAnswer{"Aes128", "2b7e151628aed2a6abf7158809cf4f3c", "7649abac8119b246cee98e9b12e9197d"},
-                      KnownAnswer{"Aes192", "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
-                                  "4f021db243bc633d7178183a9fa071e8"},
-                      KnownAnswer{"Aes256", "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
-                                  "f58c4c04d6e5f1ba779eabfb5f7bfbd6"}),
+    ::testing::Values(
+        KnownAnswer{"Aes128", "2b7e151628aed2a6abf7158809cf4f3c", "7649abac8119b246cee98e9b12e9197d"},
+        KnownAnswer{"Aes192", "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b",
+                    "4f021db243bc633d7178183a9fa071e8"},
+        KnownAnswer{"Aes256", "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+                    "f58c4c04d6e5f1ba779eabfb5f7bfbd6"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AesCipherTest, StartsWithAFreshRandom256BitKeyAndIV) {

@@ -39,7 +39,10 @@ struct Body {
         return *this;
     }
     Body& Entry(const std::string& key, const std::string& value) {
-        return Int(static_cast<std::int32_t>(key.size())).Text(key).Int(static_cast<std::int32_t>(value.size())).Text(value);
+        return Int(static_cast<std::int32_t>(key.size()))
+            .Text(key)
+            .Int(static_cast<std::int32_t>(value.size()))
+            .Text(value);
     }
 };
 
@@ -170,12 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"NegativeCountsReadNoEntries", Body().Int(-3).Int(1).Entry("f", "xy").Data, true, 0, 1},
         BodyCase{"MostNegativeCount", Body().Int(INT32_MIN).Int(INT32_MIN).Data, true, 0, 0},
         BodyCase{"EmptyKeyAndEmptyValue", Body().Int(1).Entry("", "").Int(1).Entry("", "").Data, true, 1, 1},
-        BodyCase{"RepeatedKeyReplaces", Body().Int(2).Entry("k", "1").Entry("k", "2").Int(0).Data, true, 1, 0},
+        BodyCase{"RepeatedKeyReplaces", Body().Int(2).Entry("k", "1").Entry("k", "2").Int(0).Data, true, 1,
+                 0},
         BodyCase{"TrailingBytes", Body().Int(0).Int(0).Int(0).Data, false, 0, 0},
         BodyCase{"CountBeyondTheData", Body().Int(0x7fffffff).Entry("k", "v").Int(0).Data, false, 0, 0},
         BodyCase{"KeyLengthBeyondTheData", Body().Int(1).Int(0x7ffffff0).Text("k").Data, false, 0, 0},
-        BodyCase{"ContentLengthBeyondTheData", Body().Int(0).Int(1).Int(1).Text("f").Int(0x7fffffff).Data, false, 0,
-                 0},
+        BodyCase{"ContentLengthBeyondTheData", Body().Int(0).Int(1).Int(1).Text("f").Int(0x7fffffff).Data,
+                 false, 0, 0},
         BodyCase{"NegativeLength", Body().Int(1).Int(-1).Text("kv").Int(0).Data, false, 0, 0},
         BodyCase{"MissingFileCount", Body().Int(0).Data, false, 0, 0},
         BodyCase{"EmptyBody", Bytes{}, false, 0, 0}),
@@ -184,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PZCFileTest, TrailingBytesGiveFalseButTheEntriesWereRead) {
     AesCipher cipher = CipherWithKey(0x56);
     PZCFile pzc;
-    EXPECT_FALSE(pzc.Deserialize(Wrap(cipher, Body().Int(1).Entry("k", "v").Int(0).Text("extra").Data), cipher));
+    EXPECT_FALSE(
+        pzc.Deserialize(Wrap(cipher, Body().Int(1).Entry("k", "v").Int(0).Text("extra").Data), cipher));
     ASSERT_NE(pzc.KeyValueStorage.Find("k"), nullptr);
     EXPECT_EQ(*pzc.KeyValueStorage.Find("k"), "v");
 }
@@ -233,7 +238,8 @@ protected:
         return hex;
     }
     static void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     static Bytes ReadFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -242,9 +248,9 @@ protected:
     // Runs openssl enc over in into out; true when it succeeded.
     static bool OpensslEnc(bool decrypt, const AesCipher& cipher, const std::filesystem::path& in,
                            const std::filesystem::path& out) {
-        const std::string command = std::string("openssl enc ") + (decrypt ? "-d " : "") + "-aes-256-cbc -K " +
-                                    Hex(cipher.Key()) + " -iv " + Hex(cipher.IV()) + " -in '" + in.string() +
-                                    "' -out '" + out.string() + "'";
+        const std::string command = std::string("openssl enc ") + (decrypt ? "-d " : "") +
+                                    "-aes-256-cbc -K " + Hex(cipher.Key()) + " -iv " + Hex(cipher.IV()) +
+                                    " -in '" + in.string() + "' -out '" + out.string() + "'";
         return std::system(command.c_str()) == 0;
     }
     std::filesystem::path m_Dir = TestDirectory("pzc-openssl");
