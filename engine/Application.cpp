@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ void Application::Tick(float unscaledDelta) {
     RunHooks(Phase::BeforeUpdate);
     SceneManager::BeginFrame();
     world.RunStart();
+    Physics::RunAutomaticSimulation(Time::DeltaTime());
     world.RunUpdate();
     RoutineScheduler::ResumeAfterUpdate();
     world.RunLateUpdate();

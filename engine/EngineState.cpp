@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/TextInput.h"
 #include "engine/ui/EventSystem.h"
 
@@ -13,6 +14,7 @@ namespace engine {
 
 void EngineState::Reset() {
     World::Get().Reset();
+    Physics::Reset();
     RoutineScheduler::Reset();
     SceneManager::Reset();
     SceneManager::ClearRegistrations();

@@ -3,7 +3,7 @@
 namespace engine {
 
 // The engine's global state in one place: every object, scene (and scene registration), routine,
-// frame hook, the clocks, pending input and text, and the UI's focus.
+// frame hook, the physics world and its settings, the clocks, pending input and text, and the UI's focus.
 class EngineState {
 public:
     // Puts all of it back as a new process has it: no objects, scenes, routines, hooks, pending

@@ -1,6 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 
@@ -20,10 +21,12 @@ Vector3 BoxCollider::WorldMax() const {
 
 void BoxCollider::OnEnable() {
     s_AllEnabled.push_back(this);
+    PhysicsWorld::Get().AddCollider(*this);
 }
 
 void BoxCollider::OnDisable() {
     std::erase(s_AllEnabled, this);
+    PhysicsWorld::Get().RemoveCollider(*this);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <optional>
@@ -65,6 +66,47 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
         return false;
     hit = hits.front();
     return true;
+}
+
+} // namespace engine
+
+namespace engine {
+
+Vector3 Physics::Gravity() {
+    return PhysicsWorld::Get().Gravity;
+}
+
+void Physics::SetGravity(Vector3 gravity) {
+    PhysicsWorld::Get().Gravity = gravity;
+}
+
+bool Physics::AutoSimulation() {
+    return PhysicsWorld::Get().AutoSimulation;
+}
+
+void Physics::SetAutoSimulation(bool on) {
+    PhysicsWorld::Get().AutoSimulation = on;
+}
+
+void Physics::Simulate(float step) {
+    if (step > 0)
+        PhysicsWorld::Get().Step(step);
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return PhysicsWorld::Get().LayersIgnored(layerA, layerB);
+}
+
+void Physics::RunAutomaticSimulation(float deltaTime) {
+    PhysicsWorld::Get().Advance(deltaTime);
+}
+
+void Physics::Reset() {
+    PhysicsWorld::Get().Reset();
 }
 
 } // namespace engine
