@@ -5,8 +5,10 @@
 #include "app/GameAssets.h"
 #include "app/MainSceneBackground.h"
 #include "app/MainSceneLook.h"
+#include "app/MainScenePacking.h"
 #include "app/MainSceneUI.h"
 #include "app/UiFactory.h"
+#include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -128,7 +130,9 @@ void MainScene::Build(const GameAssets& assets) {
     look.Build(*playground);
     MainSceneBackground::Build(UiFactory(assets.Ui.get()), *camera,
                                assets.Presentation && !assets.Presentation->BackgroundTexture.empty());
-    MakeController<PackingEngine>("PackingEngine");
+    MainScenePacking::Build(*MakeController<PackingEngine>("PackingEngine"), settings,
+                            assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f);
+    MakeController<GeneratorEngine>("GeneratorEngine");
     MakeController<InputManager>("InputManager");
     MainSceneUI::Build(assets);
 }

@@ -26,6 +26,20 @@ void ReadLook(engine::SettingsReader& l, MainSceneSettings& s) {
     l.RequireRange("BakeTextureSize", s.BakeTextureSize, 16, 4096);
 }
 
+void ReadPacking(engine::SettingsReader& p, MainSceneSettings& s) {
+    p.Read("SpawnPosition", s.PackingSpawnPosition);
+    p.Read("FloorTop", s.PackingFloorTop);
+    p.Read("InnerWidth", s.PackingInnerWidth);
+    p.Read("WallHeight", s.PackingWallHeight);
+    p.Read("Friction", s.PackingFriction);
+    p.Read("Bounciness", s.PackingBounciness);
+    p.Read("Gravity", s.PackingGravity);
+    p.RequireAbove("InnerWidth", s.PackingInnerWidth, 0);
+    p.RequireAbove("WallHeight", s.PackingWallHeight, 0);
+    p.RequireAtLeast("Friction", s.PackingFriction, 0);
+    p.RequireAtLeast("Bounciness", s.PackingBounciness, 0);
+}
+
 } // namespace
 
 MainSceneSettings MainSceneSettings::Load(const std::filesystem::path& file) {
@@ -48,6 +62,7 @@ MainSceneSettings MainSceneSettings::Load(const std::filesystem::path& file) {
         });
         r.ReadObject("Tile", [&](engine::SettingsReader& t) { t.Read("ColliderSize", s.TileColliderSize); });
         r.ReadObject("Look", [&](engine::SettingsReader& l) { ReadLook(l, s); });
+        r.ReadObject("Packing", [&](engine::SettingsReader& p) { ReadPacking(p, s); });
     });
     return s;
 }

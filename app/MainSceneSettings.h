@@ -36,6 +36,18 @@ struct MainSceneSettings {
     int MaskTextureSize = 512;
     int BakeTextureSize = 1024;
 
+    // The packing area of the creation mode ("Packing"), in world units: a floor and two walls below
+    // the board that hold the heap, the point where copies are dropped, their surface and gravity.
+    // The area's parent is scaled by the presentation's OutsideBoardScale, so that a heap looks as
+    // the level's fragments will look beside the board.
+    engine::Vector3 PackingSpawnPosition{0, -3.6f, 0};
+    float PackingFloorTop = -7.2f;
+    float PackingInnerWidth = 5.2f;
+    float PackingWallHeight = 12;
+    float PackingFriction = 0.3f;
+    float PackingBounciness = 0;
+    engine::Vector3 PackingGravity{0, -9.81f, 0};
+
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);
 };

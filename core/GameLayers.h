@@ -10,6 +10,8 @@ struct GameLayers {
     static constexpr int Fragments = 9;
     // A fragment staged for the bevel pass; only the pass's cameras draw it.
     static constexpr int BevelStaging = 10;
+    // The floor and walls that hold packed copies.
+    static constexpr int PackingArea = 11;
     // What the pointer's ray hits: fragments and packed copies.
     static constexpr std::uint32_t PointerMask = (1u << PackedCopies) | (1u << Fragments);
 };

@@ -1,0 +1,57 @@
+#include "app/MainScenePacking.h"
+
+#include "app/MainSceneSettings.h"
+#include "authoring/PackingEngine.h"
+#include "core/GameLayers.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kWallThickness = 1;
+
+void MakeWall(engine::Transform& parent, const char* name, Vector3 center, Vector3 size) {
+    SceneObject* wall = SceneObject::Create(name, &parent);
+    wall->SetLayer(GameLayers::PackingArea);
+    wall->GetTransform().SetPosition(center);
+    wall->AddComponent<engine::BoxCollider>()->Size = size;
+}
+
+// Packed copies meet only each other and the packing area's walls.
+void SetPackedCopyCollisions() {
+    for (int layer = 0; layer < 32; ++layer)
+        engine::Physics::IgnoreLayerCollision(GameLayers::PackedCopies, layer,
+                                              layer != GameLayers::PackedCopies &&
+                                                  layer != GameLayers::PackingArea);
+}
+
+} // namespace
+
+void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s, float outsideBoardScale) {
+    SceneObject* area = SceneObject::Create("PackingArea");
+    SceneObject* root = SceneObject::Create("PackingFragmentsRoot", &area->GetTransform());
+    root->GetTransform().SetLocalScale({outsideBoardScale, outsideBoardScale, outsideBoardScale});
+    SceneObject* spawn = SceneObject::Create("PackingSpawnPosition", &area->GetTransform());
+    spawn->GetTransform().SetPosition(s.PackingSpawnPosition);
+
+    engine::Transform& walls = SceneObject::Create("PackingWalls", &area->GetTransform())->GetTransform();
+    float half = s.PackingInnerWidth * 0.5f;
+    float wallMiddle = s.PackingFloorTop + s.PackingWallHeight * 0.5f;
+    MakeWall(walls, "Floor", {0, s.PackingFloorTop - kWallThickness * 0.5f, 0},
+             {s.PackingInnerWidth + 2 * kWallThickness, kWallThickness, 1});
+    MakeWall(walls, "LeftWall", {-half - kWallThickness * 0.5f, wallMiddle, 0},
+             {kWallThickness, s.PackingWallHeight, 1});
+    MakeWall(walls, "RightWall", {half + kWallThickness * 0.5f, wallMiddle, 0},
+             {kWallThickness, s.PackingWallHeight, 1});
+
+    packing.PackingFragmentsRoot = root;
+    packing.PackingSpawnPosition = spawn;
+    packing.PackingPhysicsMaterial = std::make_shared<engine::PhysicMaterial>(
+        engine::PhysicMaterial{s.PackingFriction, s.PackingBounciness});
+    engine::Physics::SetGravity(s.PackingGravity);
+    SetPackedCopyCollisions();
+}

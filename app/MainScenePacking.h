@@ -1,0 +1,11 @@
+#pragma once
+
+struct MainSceneSettings;
+class PackingEngine;
+
+// The creation mode's packing area: its scaled parent, the floor and walls that hold the heap, the
+// spawn point, the copies' surface, gravity, and which layers the packed copies collide with.
+class MainScenePacking {
+public:
+    static void Build(PackingEngine& packing, const MainSceneSettings& settings, float outsideBoardScale);
+};

@@ -1,0 +1,226 @@
+#include "support/GameSceneTest.h"
+
+#include "authoring/BoardCombiner.h"
+#include "authoring/PackingEngine.h"
+#include "core/FragmentController.h"
+#include "core/GameLayers.h"
+#include "core/GeneratorFragment.h"
+#include "core/PuzzleTile.h"
+#include "engine/NumberText.h"
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/ConstantForce.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "playground/PlaygroundController.h"
+
+#include <deque>
+
+using engine::Vector2;
+
+namespace {
+
+// Exposes one packing attempt.
+class OpenPackingEngine : public PackingEngine {
+public:
+    using PackingEngine::RepackFragments;
+};
+
+// The real main scene in creation mode, its board cut by the generator; the scene's packing area
+// serves a packing engine whose single attempts the tests can run.
+class PackingEngineTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        m_GameAssets.MainScene.CreationMode = true;
+        StartMainScene();
+        PackingEngine& scene = *PackingEngine::ActiveInstance();
+        m_Open = engine::SceneObject::Create("OpenPackingEngine")->AddComponent<OpenPackingEngine>();
+        m_Open->PackingFragmentsRoot = scene.PackingFragmentsRoot;
+        m_Open->PackingSpawnPosition = scene.PackingSpawnPosition;
+        m_Open->PackingPhysicsMaterial = scene.PackingPhysicsMaterial;
+    }
+    float RepackOnce(const std::vector<FragmentController*>& fragments) {
+        return m_Open->RepackFragments(fragments);
+    }
+    OpenPackingEngine* m_Open = nullptr;
+    static PlaygroundController& Playground() { return *PlaygroundController::ActiveInstance(); }
+    static PackingEngine& Packing() { return *PackingEngine::ActiveInstance(); }
+    static std::vector<FragmentController*> Generate(uint32_t seed, int maxTiles = 9) {
+        engine::Random::Seed(seed);
+        auto description = BoardCombiner(5, 5).CombineTiles(maxTiles, 40, 5);
+        return Playground().RegenerateAllFragmentsFromDescription(*description);
+    }
+    static std::vector<FragmentController*> Packed() {
+        std::vector<FragmentController*> packed;
+        for (const auto& ref : Packing().PackedControllers)
+            packed.push_back(ref.Get());
+        return packed;
+    }
+    static void Bounds(const std::vector<FragmentController*>& fragments, Vector2& min, Vector2& max) {
+        min = {100, 100};
+        max = {-100, -100};
+        for (FragmentController* fragment : fragments)
+            PackingEngine::ExtendBoundsToIncludePuzzle(*fragment, min, max);
+    }
+};
+
+TEST_F(PackingEngineTest, APackedHeapOfNineFragmentsLiesInsideTheAreaBelowTheBoard) {
+    auto fragments = Generate(3);
+    float area = RepackOnce(fragments);
+    EXPECT_GT(area, 25 * 0.49f) << "25 tiles of 0.7 x 0.7";
+    EXPECT_LT(area, 30.0f);
+    ASSERT_EQ(Packed().size(), fragments.size());
+    Vector2 min, max;
+    Bounds(Packed(), min, max);
+    const MainSceneSettings& s = m_GameAssets.MainScene;
+    EXPECT_GE(min.y, s.PackingFloorTop - 0.2f * (max.y - min.y) - 0.05f) << "on the floor, then spread down";
+    EXPECT_LE(max.y, Playground().BoardMinWorldCoords.y);
+    EXPECT_GE(min.x, -s.PackingInnerWidth / 2 - 0.05f);
+    EXPECT_LE(max.x, s.PackingInnerWidth / 2 + 0.05f);
+    for (FragmentController* copy : Packed()) {
+        EXPECT_EQ(copy->GetSceneObject().Layer(), GameLayers::PackedCopies);
+        ASSERT_NE(copy->GetComponent<engine::ConstantForce>(), nullptr);
+        EXPECT_EQ(copy->GetComponent<engine::ConstantForce>()->Force.x, PackingEngine::kPushStrength)
+            << "the last pass pushes every copy to the right";
+        EXPECT_EQ(copy->PuzzleCount(), copy->GetSceneObject().GetComponentsInChildren<PuzzleTile>().size())
+            << "the copy rebuilt its tile map";
+    }
+    EXPECT_FALSE(engine::Physics::AutoSimulation());
+}
+
+TEST_F(PackingEngineTest, EarlierCopiesLeaveTheSimulationBeforeTheNextAttempt) {
+    auto fragments = Generate(4);
+    RepackOnce(fragments);
+    auto first = Packed();
+    RepackOnce(fragments);
+    for (FragmentController* copy : first) {
+        EXPECT_FALSE(copy->GetSceneObject().ActiveInHierarchy());
+        EXPECT_FALSE(copy->GetComponent<engine::Rigidbody>()->IsSimulated());
+    }
+    Frames(1);
+    EXPECT_EQ(Packing().PackingFragmentsRoot->GetTransform().ChildCount(),
+              static_cast<int>(fragments.size()));
+}
+
+// The topmost copy stays; each other moves down by a fifth of the way from its top to the heap's top.
+TEST_F(PackingEngineTest, TheAreaIsMeasuredBeforeTheCopiesSpreadDown) {
+    GeneratorFragment left, right;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y)
+            (x < 2 ? left : right).AddTile(x * 100 + y);
+    auto fragments = Playground().RegenerateAllFragmentsFromDescription({left, right});
+    FragmentController* top = fragments[0];
+    FragmentController* lower = fragments[1];
+    top->GetTransform().SetPosition({0, 10, 0});
+    Vector2 topMin, topMax, lowMin, lowMax;
+    Bounds({top}, topMin, topMax);
+    Bounds({lower}, lowMin, lowMax);
+    lower->GetTransform().Translate({0, (topMax.y - 2) - lowMax.y, 0});
+    Vector2 min, max;
+    Bounds(fragments, min, max);
+    float expected = (max.x - min.x) * (max.y - min.y);
+    engine::Vector3 topAt = top->GetTransform().Position(), lowerAt = lower->GetTransform().Position();
+    EXPECT_FLOAT_EQ(PackingEngine::MeasureAndSpread(fragments), expected);
+    EXPECT_EQ(top->GetTransform().Position(), topAt);
+    EXPECT_NEAR(lower->GetTransform().Position().y, lowerAt.y - 0.4f, 1e-5f);
+    EXPECT_EQ(lower->GetTransform().Position().x, lowerAt.x);
+}
+
+TEST_F(PackingEngineTest, AnEmptySetRunsEveryAttemptAndLeavesAnEmptyPacking) {
+    Playground().RegenerateAllFragmentsFromDescription({});
+    std::vector<PackingEngine::Attempt> attempts;
+    Packing().AttemptFinished = [&](const PackingEngine::Attempt& a) { attempts.push_back(a); };
+    Packing().Repack(Playground().Fragments());
+    EXPECT_TRUE(Packing().IsPacking());
+    Frames(1);
+    EXPECT_FALSE(Packing().IsPacking());
+    ASSERT_EQ(attempts.size(), 40u);
+    EXPECT_EQ(attempts.back().Number, 40);
+    EXPECT_EQ(attempts.back().FieldSize, 21.0f);
+    EXPECT_FLOAT_EQ(attempts.front().Area, 40000.0f);
+    EXPECT_TRUE(Packing().PackedControllers.empty());
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "Field size"), 0);
+}
+
+TEST_F(PackingEngineTest, ASearchWithACompactHeapStopsAtItsFirstAcceptedAttempt) {
+    auto fragments = Generate(6);
+    std::vector<PackingEngine::Attempt> attempts;
+    Packing().AttemptFinished = [&](const PackingEngine::Attempt& a) { attempts.push_back(a); };
+    Packing().Repack(Playground().Fragments());
+    Frames(1);
+    ASSERT_FALSE(attempts.empty());
+    for (size_t i = 0; i + 1 < attempts.size(); ++i)
+        EXPECT_FALSE(attempts[i].Accepted);
+    if (attempts.back().Accepted) {
+        EXPECT_LT(attempts.back().Area, attempts.back().FieldSize);
+        EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "Field size: "), 1);
+    }
+    EXPECT_EQ(Packing().PackedControllers.size(), fragments.size());
+}
+
+TEST(PackingPushTest, ThreeCopiesArePushedInTheDirectionsOfEachPass) {
+    const float L = -PackingEngine::kPushStrength, R = PackingEngine::kPushStrength;
+    const float expected[PackingEngine::kPasses][3] = {{L, R, 0}, {L, R, L}, {R, L, R}, {R, R, R}};
+    for (int pass = 0; pass < PackingEngine::kPasses; ++pass)
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(PackingEngine::PushForce(pass, k), expected[pass][k])
+                << "pass " << pass << " copy " << k;
+}
+
+// A search whose attempts yield scripted areas.
+class ScriptedPacking : public PackingEngine {
+public:
+    std::deque<float> Areas;
+    float RepackFragments(const std::vector<FragmentController*>&) override {
+        float area = Areas.front();
+        Areas.pop_front();
+        return area;
+    }
+};
+
+TEST_F(PackingEngineTest, AnAttemptIsAcceptedOnlyBelowTheFieldSize) {
+    struct Case {
+        std::vector<float> areas;
+        int attempts;
+        const char* log;
+    };
+    const Case cases[] = {
+        {{17.5f}, 1, "Field size: 17.5"},
+        {std::vector<float>(10, 18.0f), 11, "Field size: 18"},
+        {std::vector<float>(40, 21.0f), 40, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto* search = engine::SceneObject::Create("search")->AddComponent<ScriptedPacking>();
+        search->Areas.assign(c.areas.begin(), c.areas.end());
+        search->Areas.push_back(18.0f); // attempt 11, at field size 19
+        search->Areas.resize(41, 21.0f);
+        int attempts = 0;
+        search->AttemptFinished = [&](const PackingEngine::Attempt&) { ++attempts; };
+        m_Log.Clear();
+        search->Repack({});
+        Frames(1);
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "Field size"), c.log ? 1 : 0);
+        if (c.log) {
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, c.log), 1) << c.log;
+        }
+    }
+}
+
+TEST_F(PackingEngineTest, SavedPositionsAreTheCopiesLocalPositions) {
+    Generate(8);
+    RepackOnce(Playground().Fragments());
+    std::string text;
+    Packing().SerializeCurrentPacking(text);
+    std::string expected;
+    for (FragmentController* copy : Packed()) {
+        engine::Vector3 p = copy->GetTransform().LocalPosition();
+        expected += engine::NumberText::Format(p.x) + "|" + engine::NumberText::Format(p.y) + "\n";
+    }
+    EXPECT_EQ(text, expected);
+    Packing().ClearCurrentPacking();
+    EXPECT_TRUE(Packing().PackedControllers.empty());
+}
+
+} // namespace
