@@ -1,5 +1,6 @@
 #include "engine/render/JpegCodec.h"
 
+#include "engine/render/ExifOrientation.h"
 #include "engine/render/Texture2D.h"
 
 #include <turbojpeg.h>
@@ -32,6 +33,39 @@ tjhandle Compressor() {
     return h.handle;
 }
 
+// Photoshop, which writes nearly every CMYK JPEG, stores the inks inverted and says so in its
+// "Adobe" APP14 marker.
+bool HasAdobeMarker(std::span<const std::uint8_t> bytes) {
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        uint8_t marker = bytes[at + 1];
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        size_t length = static_cast<size_t>(bytes[at + 2] << 8 | bytes[at + 3]);
+        if (marker == 0xEE && length >= 7 && at + 9 <= bytes.size() &&
+            std::equal(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 9,
+                       "Adobe"))
+            return true;
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// CMYK (YCCK arrives as CMYK from the decoder) to RGBA in place.
+void CmykToRgba(std::vector<std::uint8_t>& pixels, bool inverted) {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned c = pixels[i], m = pixels[i + 1], y = pixels[i + 2], k = pixels[i + 3];
+        if (!inverted)
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        pixels[i] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        pixels[i + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        pixels[i + 2] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        pixels[i + 3] = 255;
+    }
+}
+
 } // namespace
 
 bool JpegCodec::LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
@@ -52,9 +86,13 @@ bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, int& width, int& hei
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
     // Bottom-up output puts the image's top row last, as GL expects, without a separate flip.
     // Warnings (a truncated file decodes as grey) count as failure.
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), out.data(), w, 0, h,
-                      TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0)
+                      cmyk ? TJPF_CMYK : TJPF_RGBA, TJFLAG_BOTTOMUP | TJFLAG_STOPONWARNING) != 0)
         return false;
+    if (cmyk)
+        CmykToRgba(out, HasAdobeMarker(bytes));
+    ExifOrientation::Apply(ExifOrientation::Read(bytes), w, h, out);
     width = w;
     height = h;
     pixels = std::move(out);
