@@ -12,6 +12,7 @@
 #include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/BoardBuilder.h"
+#include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
@@ -187,11 +188,32 @@ void PlaygroundController::MorphIntoFinalTiles() {
 // --- Dragging, putting down and zooming ---
 
 void PlaygroundController::OnTileClicked(PuzzleTile* clickedTile) {
-    // Creation mode edits fragments cell by cell instead; a free tile in play has nothing to pick up.
-    if (CreationMode || !clickedTile)
+    if (!clickedTile)
         return;
+    if (CreationMode) {
+        CreatorEditing(*this).OnTileClicked(*clickedTile);
+        return;
+    }
     if (FragmentController* fragment = clickedTile->InFragment())
         TakeFragmentOfBoardOrOutside(*fragment);
+}
+
+// --- Creation mode ---
+
+FragmentController* PlaygroundController::CreatorSelectedFragment() const {
+    return m_CreatorSelectedFragment.Get();
+}
+
+void PlaygroundController::DeselectCurrentBlock() {
+    CreatorEditing(*this).DeselectCurrentBlock();
+}
+
+void PlaygroundController::GenerateFragments() {
+    CreatorEditing(*this).GenerateFragments();
+}
+
+void PlaygroundController::PackCurrentFragments() {
+    CreatorEditing(*this).PackCurrentFragments();
 }
 
 void PlaygroundController::OnMouseMove() {

@@ -80,6 +80,13 @@ public:
     void MorphIntoFinalTiles();
     FragmentController* CreateFragmentWithInitialTile(PuzzleTile* clickedTile);
 
+    // The creation panel's buttons.
+    void DeselectCurrentBlock();
+    void GenerateFragments();
+    void PackCurrentFragments();
+    // The fragment being edited in creation mode, or null.
+    FragmentController* CreatorSelectedFragment() const;
+
     // Pointer events from the input layer.
     void OnTileClicked(PuzzleTile* clickedTile);
     void OnMouseMove();
@@ -108,6 +115,8 @@ protected:
 private:
     // Works on the drag fields below.
     friend class FragmentDrag;
+    // Edits the fragments in creation mode.
+    friend class CreatorEditing;
 
     PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
