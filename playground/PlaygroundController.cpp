@@ -12,7 +12,6 @@
 #include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/BoardBuilder.h"
-#include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
@@ -188,32 +187,14 @@ void PlaygroundController::MorphIntoFinalTiles() {
 // --- Dragging, putting down and zooming ---
 
 void PlaygroundController::OnTileClicked(PuzzleTile* clickedTile) {
-    if (!clickedTile)
-        return;
-    if (CreationMode) {
+    if (clickedTile && CreationMode)
         CreatorEditing(*this).OnTileClicked(*clickedTile);
-        return;
-    }
-    if (FragmentController* fragment = clickedTile->InFragment())
+    else if (FragmentController* fragment = clickedTile ? clickedTile->InFragment() : nullptr)
         TakeFragmentOfBoardOrOutside(*fragment);
 }
 
-// --- Creation mode ---
-
 FragmentController* PlaygroundController::CreatorSelectedFragment() const {
     return m_CreatorSelectedFragment.Get();
-}
-
-void PlaygroundController::DeselectCurrentBlock() {
-    CreatorEditing(*this).DeselectCurrentBlock();
-}
-
-void PlaygroundController::GenerateFragments() {
-    CreatorEditing(*this).GenerateFragments();
-}
-
-void PlaygroundController::PackCurrentFragments() {
-    CreatorEditing(*this).PackCurrentFragments();
 }
 
 void PlaygroundController::OnMouseMove() {

@@ -7,6 +7,7 @@
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
 #include "playground/BoardGeometry.h"
+#include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/PutDownRules.h"
 #include "playground/RenderPriorityList.h"
@@ -81,9 +82,9 @@ public:
     FragmentController* CreateFragmentWithInitialTile(PuzzleTile* clickedTile);
 
     // The creation panel's buttons.
-    void DeselectCurrentBlock();
-    void GenerateFragments();
-    void PackCurrentFragments();
+    void DeselectCurrentBlock() { CreatorEditing(*this).DeselectCurrentBlock(); }
+    void GenerateFragments() { CreatorEditing(*this).GenerateFragments(); }
+    void PackCurrentFragments() { CreatorEditing(*this).PackCurrentFragments(); }
     // The fragment being edited in creation mode, or null.
     FragmentController* CreatorSelectedFragment() const;
 
