@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/SceneSingleton.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ class InputField;
 
 // The fragment generator's three parameters, edited in the creation panel, and the field that shows
 // the current level's data file.
-class GeneratorEngine : public engine::Behaviour<GeneratorEngine> {
+class GeneratorEngine : public engine::SceneSingleton<GeneratorEngine> {
 public:
     // Generation stops as soon as at most this many fragments remain.
     int MaxTiles = 9;
@@ -20,8 +20,6 @@ public:
     // The chance, in percent, that a pass grows a smallest fragment rather than a random cell's.
     int PercentageForSmallestMerge = 40;
     engine::Ref<engine::InputField> FilenameInput;
-
-    static GeneratorEngine* ActiveInstance() { return s_ActiveInstance.Get(); }
 
     // Shows the current level's data file in the file name field.
     void OnFileLoaded();
@@ -33,7 +31,4 @@ public:
 protected:
     void Awake() override { s_ActiveInstance = this; }
     void Start() override;
-
-private:
-    static inline engine::Ref<GeneratorEngine> s_ActiveInstance;
 };
