@@ -114,6 +114,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
         {"--levels", "N", ApplyLevels},
         {"--screenshot", "FILE",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Screenshot, v); }},
+        {"--store-screenshots", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.StoreScreenshots = true, std::string()); }},
         {"--dump-state", "FILE",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DumpState, v); }},
     };

@@ -6,6 +6,7 @@
 #include "app/LoaderScene.h"
 #include "app/MainScene.h"
 #include "app/StateDump.h"
+#include "app/StoreScreenshots.h"
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
 #include "engine/Log.h"
@@ -73,9 +74,12 @@ int Game::Run(const LaunchOptions& options) {
     std::optional<Autoplay> autoplay;
     if (options.Autoplay)
         autoplay.emplace(options.Levels);
+    std::optional<StoreScreenshots> storeScreenshots;
+    if (options.StoreScreenshots)
+        storeScreenshots.emplace();
     RunFrames(options, *display);
     int status = Finish(options, *display);
-    if (autoplay && autoplay->Failed())
+    if ((autoplay && autoplay->Failed()) || (storeScreenshots && storeScreenshots->Failed()))
         status = 1;
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();

@@ -14,6 +14,10 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
     assets.Audio = std::make_shared<AudioSettings>(AudioSettings::Load(settings / "audio.json", assetsDir));
     assets.Loader = std::make_shared<const LoaderSettings>(LoaderSettings::Load(settings / "loader.json"));
+    // The screenshot sizes are a developer's; without the file the tool has none.
+    if (std::filesystem::exists(settings / "screenshots.json"))
+        assets.Screenshots =
+            Quill::Plugins::ScreenshotTaker::ScreenshotSettings::LoadList(settings / "screenshots.json");
     assets.Ui = std::make_shared<const UiAssets>(ui.get());
     return assets;
 }

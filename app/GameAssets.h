@@ -6,6 +6,7 @@
 #include "presentation/PresentationSettings.h"
 #include "shell/AudioSettings.h"
 #include "shell/LoaderSettings.h"
+#include "tools/ScreenshotSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,8 @@ struct GameAssets {
     MainSceneSettings MainScene;
     std::shared_ptr<AudioSettings> Audio;
     std::shared_ptr<const LoaderSettings> Loader;
+    // The store screenshot sizes.
+    std::vector<Quill::Plugins::ScreenshotTaker::ScreenshotSettings> Screenshots;
     // None: the UI shows plain colours in the default font.
     std::shared_ptr<const UiAssets> Ui;
 

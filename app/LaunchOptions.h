@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::optional<int> Levels;
     std::string Screenshot;
     std::string DumpState;
+    bool StoreScreenshots = false;
 
     bool operator==(const LaunchOptions&) const = default;
 };

@@ -21,11 +21,14 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/PresentationSettings.h"
+#include "tools/ScreenshotTaker.h"
 
 using engine::SceneObject;
 
@@ -134,5 +137,9 @@ void MainScene::Build(const GameAssets& assets) {
                             assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f);
     MakeController<GeneratorEngine>("GeneratorEngine");
     MakeController<InputManager>("InputManager");
-    MainSceneUI::Build(assets);
+    engine::Canvas* ui = MainSceneUI::Build(assets);
+    auto* screenshots = SceneObject::Create("ScreenshotTaker")
+                            ->AddComponent<Quill::Plugins::ScreenshotTaker::ScreenshotTaker>();
+    screenshots->Settings = assets.Screenshots;
+    screenshots->ScaledCanvas = ui->GetComponent<engine::CanvasScaler>();
 }

@@ -202,7 +202,7 @@ SceneObject* BuildPlayerNamePanel(const UiFactory& ui, Transform& root, const Wi
 
 } // namespace
 
-void MainSceneUI::Build(const GameAssets& assets) {
+engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     const UiFactory ui(assets.Ui.get());
     engine::Canvas* canvas = UiFactory::MakeCanvas("GameUI", 0);
     SceneObject& root = canvas->GetSceneObject();
@@ -218,4 +218,5 @@ void MainSceneUI::Build(const GameAssets& assets) {
     wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
     BuildOptionsPanel(ui, transform, wiring);
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
+    return canvas;
 }

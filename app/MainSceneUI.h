@@ -1,6 +1,9 @@
 #pragma once
 
 struct GameAssets;
+namespace engine {
+class Canvas;
+}
 
 // Builds the main scene's UI over the board: the level label, the options button and panel, the
 // frame-rate label, the debug controls, the end-level panel with its rating and next-level button
@@ -10,5 +13,6 @@ class MainSceneUI {
 public:
     // The object name of the end panel's buttons that lead to the next level.
     static constexpr const char* kNextLevelButton = "NextLevelButton";
-    static void Build(const GameAssets& assets);
+    // Returns the UI's canvas.
+    static engine::Canvas* Build(const GameAssets& assets);
 };

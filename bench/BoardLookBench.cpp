@@ -1,5 +1,6 @@
 // The cost of drawing a level at 1080 × 1920 against a bare frame (a clear and one full-screen
-// textured quad) on the same context, and of the bevel pass at level start for 9 fragments.
+// textured quad) on the same context, of the bevel pass at level start for 9 fragments, and of
+// encoding a level frame as a store screenshot.
 #include "app/GameAssets.h"
 #include "app/MainScene.h"
 #include "core/FragmentController.h"
@@ -12,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "playground/PlaygroundController.h"
@@ -121,5 +123,21 @@ void BM_BevelPass9Fragments(benchmark::State& state) {
     Finish(hook);
 }
 BENCHMARK(BM_BevelPass9Fragments)->Unit(benchmark::kMillisecond);
+
+// The store screenshot tool's encoding of one 1242 x 2688 frame of level 1, as the game draws it.
+void BM_EncodeLevelScreenshot1242x2688(benchmark::State& state) {
+    GraphicsContext& context = Context(1242, 2688);
+    const int hook = SceneRenderer::AddRenderHook();
+    StartLevel(kAssets, 1);
+    Application::Tick(1.0f / 60);
+    context.Device().SetRenderTarget(nullptr);
+    const std::shared_ptr<Texture2D> frame = context.Device().ReadPixels(0, 0, 1242, 2688);
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = PngWriter::Encode(*frame, true).size();
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+    Finish(hook);
+}
+BENCHMARK(BM_EncodeLevelScreenshot1242x2688)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,6 +47,8 @@ enum class KeyCode : int {
     Y,
     Z,
     Delete = 127,
+    // Keys without a character.
+    F12 = 1012,
 };
 
 } // namespace engine

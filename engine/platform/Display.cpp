@@ -15,6 +15,16 @@ namespace engine {
 std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height) {
     std::unique_ptr<Display> display(new Display(GraphicsContext::Create(mode, width, height)));
     display->FollowDrawableSize();
+    GraphicsContext& context = display->Context();
+    if (mode == GraphicsMode::Headless)
+        context.SetHeadlessDisplaySize(width, height);
+    Screen::SetDisplaySize(context.DisplayWidth(), context.DisplayHeight());
+    Screen::SetResolutionSwitcher([raw = display.get()](int w, int h) {
+        raw->Context().SetSize(w, h);
+        // Headless the framebuffer is reallocated at once; a window reports its size when resized.
+        if (raw->Context().Mode() == GraphicsMode::Headless)
+            raw->FollowDrawableSize();
+    });
     display->m_RenderHook = SceneRenderer::AddRenderHook();
     if (mode == GraphicsMode::Window) {
         display->m_PumpHook =
@@ -33,6 +43,7 @@ std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height)
 Display::Display(std::unique_ptr<GraphicsContext> context) : m_Context(std::move(context)) {}
 
 Display::~Display() {
+    Screen::SetResolutionSwitcher({});
     Application::RemoveHook(m_RenderHook);
     Application::RemoveHook(m_PumpHook);
     WindowEvents::RemoveListener(m_WindowListener);
@@ -60,13 +71,7 @@ void Display::Present() {
 bool Display::WriteScreenshot(const std::string& path) {
     if (!m_Captured)
         CaptureFrame();
-    // The screen shows no transparency; keep the file as it looked.
-    std::vector<std::uint8_t> pixels = m_Captured->Pixels();
-    for (std::size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    Texture2D opaque(0, 0);
-    opaque.SetPixels(m_Captured->Width(), m_Captured->Height(), std::move(pixels));
-    return PngWriter::Write(path, opaque, true);
+    return PngWriter::WriteOpaque(path, *m_Captured);
 }
 
 } // namespace engine

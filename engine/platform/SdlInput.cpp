@@ -30,6 +30,8 @@ Vector2 MousePixels(Uint32 windowId, int x, int y) {
 }
 
 KeyCode ToKeyCode(SDL_Keycode sym) {
+    if (sym == SDLK_F12)
+        return KeyCode::F12;
     bool letter = sym >= SDLK_a && sym <= SDLK_z;
     bool digit = sym >= SDLK_0 && sym <= SDLK_9;
     bool named = sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_RETURN || sym == SDLK_ESCAPE ||

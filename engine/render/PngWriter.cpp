@@ -106,4 +106,13 @@ bool PngWriter::Write(const std::string& path, const Texture2D& texture, bool fa
     return true;
 }
 
+bool PngWriter::WriteOpaque(const std::string& path, const Texture2D& texture) {
+    std::vector<std::uint8_t> pixels = texture.Pixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    Texture2D opaque(0, 0);
+    opaque.SetPixels(texture.Width(), texture.Height(), std::move(pixels));
+    return Write(path, opaque, true);
+}
+
 } // namespace engine

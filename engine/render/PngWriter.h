@@ -16,6 +16,9 @@ public:
     static std::vector<std::uint8_t> Encode(const Texture2D& texture, bool fast = false);
     // Encodes and writes to path, replacing any file there; false (logged with the path) on failure.
     static bool Write(const std::string& path, const Texture2D& texture, bool fast = false);
+    // Writes the texture with every pixel's alpha set to full, encoded fast (screenshots: a screen
+    // shows no transparency).
+    static bool WriteOpaque(const std::string& path, const Texture2D& texture);
 };
 
 } // namespace engine

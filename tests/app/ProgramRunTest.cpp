@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestDirectory.h"
 
 #include "engine/Color.h"
@@ -16,26 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// The exit status of the program run with those arguments; its output goes to log. The program
-// unloads Mesa's driver as it exits, after which the driver's one-time allocations can show up as
-// leaks without a stack to suppress, so a sanitizer build checks the child for everything else.
-int RunProgram(const std::string& arguments, const fs::path& log, const std::string& environment = "") {
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-                                environment + " " + Quoted(FRAGMORA_BINARY) + " " + arguments + " >" +
-                                Quoted(log) + " 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The background colour of the first level of the shipped catalogue, which a fresh data dir starts on.
 engine::Color FirstLevelBackground() {
