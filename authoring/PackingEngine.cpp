@@ -34,10 +34,7 @@ std::vector<FragmentController*> Live(const std::vector<engine::Ref<FragmentCont
 } // namespace
 
 void PackingEngine::SetLayerRecursively(engine::SceneObject& object, int layer) {
-    object.SetLayer(layer);
-    engine::Transform& transform = object.GetTransform();
-    for (int i = 0; i < transform.ChildCount(); ++i)
-        SetLayerRecursively(transform.GetChild(i).Owner(), layer);
+    object.SetLayerRecursively(layer);
 }
 
 void PackingEngine::Repack(const std::vector<FragmentController*>& fragments) {

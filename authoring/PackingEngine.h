@@ -37,7 +37,7 @@ public:
     };
     std::function<void(const Attempt&)> AttemptFinished;
 
-    // Sets the layer of an object and, recursively, of all its children.
+    // Sets the layer of an object and, recursively, of all its children (the engine does it).
     static void SetLayerRecursively(engine::SceneObject& object, int layer);
 
     // The current packed copies, in packing order.

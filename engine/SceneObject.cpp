@@ -102,6 +102,12 @@ void SceneObject::SetActive(bool active) {
     World::Get().RefreshSubtree(*this);
 }
 
+void SceneObject::SetLayerRecursively(int layer) {
+    SetLayer(layer);
+    for (int i = 0; i < m_Transform.ChildCount(); ++i)
+        m_Transform.GetChild(i).Owner().SetLayerRecursively(layer);
+}
+
 void SceneObject::Destroy() {
     World::Get().QueueDestroy(*this);
 }

@@ -33,6 +33,8 @@ public:
     void SetName(std::string name) { m_Name = std::move(name); }
     int Layer() const { return m_Layer; }
     void SetLayer(int layer) { m_Layer = layer; }
+    // Sets the layer of this object and then, child by child, of everything below it.
+    void SetLayerRecursively(int layer);
     bool IsTemplate() const { return m_IsTemplate; }
     Scene* GetScene() const { return m_Scene; }
 

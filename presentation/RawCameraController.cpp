@@ -2,7 +2,6 @@
 
 #include "core/GameLayers.h"
 
-#include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/InternalQuad.h"
 #include "engine/SceneObject.h"
@@ -97,7 +96,7 @@ void RawCameraController::StageSingleFragment(FragmentController& fragment) {
     m_OriginalScales.Set(&fragment, transform.LocalScale());
     transform.SetLocalPosition({0, 0, transform.LocalPosition().z});
     transform.SetLocalScale(Vector3::One());
-    PackingEngine::SetLayerRecursively(fragment.GetSceneObject(), GameLayers::BevelStaging);
+    fragment.GetSceneObject().SetLayerRecursively(GameLayers::BevelStaging);
     SubstituteMaterials(fragment);
 }
 
@@ -111,7 +110,7 @@ void RawCameraController::StageAllFragments() {
         const Vector3 f = fragment->ComputeCenteredFinalPosition();
         transform.SetLocalPosition({f.x - static_cast<float>(halfX), f.y - static_cast<float>(halfY), f.z});
         transform.SetLocalScale(Vector3::One());
-        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), GameLayers::BevelStaging);
+        fragment->GetSceneObject().SetLayerRecursively(GameLayers::BevelStaging);
     }
 }
 
@@ -157,13 +156,13 @@ std::shared_ptr<engine::Material> RawCameraController::TakeSubstitute() {
 void RawCameraController::OnPostRender() {
     if (FragmentController* fragment = SingleFragment.Get()) {
         RestoreTransforms();
-        PackingEngine::SetLayerRecursively(fragment->GetSceneObject(), GameLayers::Fragments);
+        fragment->GetSceneObject().SetLayerRecursively(GameLayers::Fragments);
         RestoreMaterials(*fragment);
     } else {
         RestoreTransforms();
         for (const auto& entry : m_OriginalPositions)
             if (FragmentController* staged = entry.Key.Get())
-                PackingEngine::SetLayerRecursively(staged->GetSceneObject(), GameLayers::Fragments);
+                staged->GetSceneObject().SetLayerRecursively(GameLayers::Fragments);
     }
     m_OriginalScales.Clear();
     m_OriginalPositions.Clear();
