@@ -114,6 +114,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
         {"--levels", "N", ApplyLevels},
         {"--screenshot", "FILE",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Screenshot, v); }},
+        {"--console", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.Console = true, std::string()); }},
         {"--store-screenshots", nullptr,
          [](LaunchOptions& o, std::string_view) { return (o.StoreScreenshots = true, std::string()); }},
         {"--dump-state", "FILE",

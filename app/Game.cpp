@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Autoplay.h"
+#include "app/ConsoleScene.h"
 #include "app/GameAssets.h"
 #include "app/LateLoaderScene.h"
 #include "app/LoaderScene.h"
@@ -68,7 +69,8 @@ int Game::Run(const LaunchOptions& options) {
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
     RegisterScenes(assets);
-    int firstScene = options.Scene.value_or(LoaderScene::kBuildIndex);
+    int firstScene =
+        options.Console ? ConsoleScene::kBuildIndex : options.Scene.value_or(LoaderScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
     std::optional<Autoplay> autoplay;
@@ -96,6 +98,7 @@ void Game::RegisterScenes(const GameAssets& assets) {
     scene(LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
     scene(LateLoaderScene::kBuildIndex, "LateLoader", LateLoaderScene::Build);
     scene(MainScene::kBuildIndex, "Main", MainScene::Build);
+    scene(ConsoleScene::kBuildIndex, "Console", ConsoleScene::Build);
 }
 
 void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {

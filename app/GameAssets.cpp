@@ -7,6 +7,7 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     std::future<UiAssets> ui = std::async(std::launch::async, UiAssets::Load, assetsDir);
     std::filesystem::path settings = assetsDir / "settings";
     GameAssets assets;
+    assets.SettingsDir = settings;
     assets.Presentation =
         std::make_shared<PresentationSettings>(PresentationSettings::Load(settings / "presentation.json"));
     assets.Levels =

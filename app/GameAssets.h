@@ -18,6 +18,8 @@ struct GameAssets {
     MainSceneSettings MainScene;
     std::shared_ptr<AudioSettings> Audio;
     std::shared_ptr<const LoaderSettings> Loader;
+    // assets/settings/, for the settings a scene reads as it is built.
+    std::filesystem::path SettingsDir;
     // The store screenshot sizes.
     std::vector<Quill::Plugins::ScreenshotTaker::ScreenshotSettings> Screenshots;
     // None: the UI shows plain colours in the default font.

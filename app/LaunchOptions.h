@@ -21,6 +21,7 @@ struct LaunchOptions {
     std::string Screenshot;
     std::string DumpState;
     bool StoreScreenshots = false;
+    bool Console = false;
 
     bool operator==(const LaunchOptions&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "engine/Preferences.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
+#include "tools/CryptoManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,11 @@ nlohmann::json FragmentJson(const FragmentController& fragment) {
 
 std::string StateDump::ToJson() {
     nlohmann::json state = nlohmann::json::object();
+    // The storage console's scene holds no level.
+    if (CryptoManager* console = CryptoManager::ActiveInstance()) {
+        state["console"] = {{"status", console->Status()}};
+        return state.dump(2) + "\n";
+    }
     state["storedLevelNum"] = engine::Preferences::GetInt("LevelNum", 1);
     if (ProgressKeeper* keeper = ProgressKeeper::Instance()) {
         state["level"] = keeper->CurrentLevel();
