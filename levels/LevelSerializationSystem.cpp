@@ -2,13 +2,18 @@
 
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
 #include "engine/AssetFiles.h"
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/InputField.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/PresentationSettings.h"
+
+#include <algorithm>
 
 void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& filename) {
     Deserialize(ReadLines(filename), PlaygroundController::RequiredActiveInstance().CreationMode, filename);
@@ -92,4 +97,98 @@ LevelSerializationSystem::SerializeFragments(const std::vector<FragmentControlle
     for (const FragmentController* fragment : fragments)
         fragment->SerializeTilePositions(text);
     return text;
+}
+
+namespace {
+
+using CellSets = std::vector<std::vector<int>>;
+
+// Each fragment's cells, sorted, and the fragments sorted: equal for the same partition.
+CellSets Partition(const std::vector<FragmentController*>& fragments) {
+    CellSets sets;
+    for (const FragmentController* fragment : fragments) {
+        std::vector<int> cells;
+        for (const PuzzleTile* tile : fragment->GetAllTiles())
+            cells.push_back(tile->FinalBoardHash());
+        std::sort(cells.begin(), cells.end());
+        sets.push_back(std::move(cells));
+    }
+    std::sort(sets.begin(), sets.end());
+    return sets;
+}
+
+std::string WithDataEnding(std::string name) {
+    if (!name.empty() && !name.ends_with(".txt"))
+        name += ".txt";
+    return name;
+}
+
+} // namespace
+
+std::optional<std::string> LevelSerializationSystem::SerializeCurrentLevel(std::string& error) const {
+    PackingEngine* packing = PackingEngine::ActiveInstance();
+    std::vector<FragmentController*> copies;
+    if (packing)
+        for (const auto& ref : packing->PackedControllers)
+            if (FragmentController* copy = ref.Get())
+                copies.push_back(copy);
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    if (copies.empty() || copies.size() != packing->PackedControllers.size()) {
+        error = "there is no packing to save: pack the fragments first";
+        return std::nullopt;
+    }
+    // A save holds start positions for exactly the fragments on the board.
+    if (Partition(copies) != Partition(playground.Fragments())) {
+        error = "the fragments changed after the last packing: pack them again";
+        return std::nullopt;
+    }
+    std::string text = SerializeFragments(copies);
+    packing->SerializeCurrentPacking(text);
+    return text;
+}
+
+bool LevelSerializationSystem::SaveLevelFile(const std::filesystem::path& file, std::string& error) const {
+    std::optional<std::string> text = SerializeCurrentLevel(error);
+    if (!text)
+        return false;
+    std::string problem;
+    if (!engine::AtomicFile::Write(file, *text, &problem)) {
+        error = "cannot write " + file.string() + ": " + problem;
+        return false;
+    }
+    return true;
+}
+
+void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const engine::InputField& field) {
+    LoadCurrentFragmentsFromFile(field.GetText());
+}
+
+void LevelSerializationSystem::SaveCurrentFragmentsToFile(const engine::InputField& field) const {
+    std::string name = WithDataEnding(field.GetText());
+    if (!engine::AssetFiles::IsSafeName(name)) {
+        engine::Log::Error("Level not saved: \"" + name + "\" is not a file name inside the assets");
+        return;
+    }
+    std::string error;
+    if (SaveLevelFile(engine::AssetFiles::PathOf(name), error))
+        engine::Log::Info("Level saved: " + engine::AssetFiles::PathOf(name).string());
+    else
+        engine::Log::Error("Level not saved: " + error);
+}
+
+void LevelSerializationSystem::GenerateNewFilename(engine::InputField& field) const {
+    std::filesystem::path folder = std::filesystem::path(field.GetText()).parent_path();
+    if (!engine::AssetFiles::IsSafeName(folder.string() + "/x"))
+        folder = "levels";
+    field.SetText((folder / (NextFreeLevelStem(engine::AssetFiles::Root() / folder) + ".txt")).string());
+}
+
+std::string LevelSerializationSystem::NextFreeLevelStem(const std::filesystem::path& folder) {
+    for (int n = 1;; ++n) {
+        std::string stem = std::string("level_") + (n < 10 ? "0" : "") + std::to_string(n);
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / (stem + ".jpg"), ec) &&
+            !std::filesystem::exists(folder / (stem + ".txt"), ec))
+            return stem;
+    }
 }
