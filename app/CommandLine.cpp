@@ -86,6 +86,14 @@ std::string ApplyLevels(LaunchOptions& options, std::string_view value) {
     return options.Levels ? "" : "a count of 1 or more";
 }
 
+std::string ApplyIntInRange(std::optional<int>& target, std::string_view value, int min, int max) {
+    auto parsed = engine::NumberText::ParseInt(value);
+    if (!parsed || *parsed < min || *parsed > max)
+        return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
+    target = parsed;
+    return "";
+}
+
 std::string ApplyPath(std::string& target, std::string_view value) {
     if (value.empty())
         return "a path";
@@ -120,6 +128,18 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view) { return (o.StoreScreenshots = true, std::string()); }},
         {"--dump-state", "FILE",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DumpState, v); }},
+        {"--picture", "PICTURE.jpg",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Picture, v); }},
+        {"--save-level", "FILE.txt",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.SaveLevel, v); }},
+        {"--add-level", nullptr,
+         [](LaunchOptions& o, std::string_view) { return (o.AddLevel = true, std::string()); }},
+        {"--max-tiles", "N",
+         [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxTiles, v, 1, 9801); }},
+        {"--max-size", "N",
+         [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxSize, v, 2, 9801); }},
+        {"--smallest-percent", "N",
+         [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.SmallestPercent, v, 0, 100); }},
     };
     return flags;
 }
@@ -188,8 +208,20 @@ CommandLine::ParseResult CommandLine::Parse(const std::vector<std::string>& args
             return result;
         }
     }
-    result.Options = options;
+    result.Error = CheckCombination(options);
+    if (result.Error.empty())
+        result.Options = options;
     return result;
+}
+
+std::string CommandLine::CheckCombination(const LaunchOptions& options) {
+    bool generatorFlags = options.MaxTiles || options.MaxSize || options.SmallestPercent;
+    if ((!options.Picture.empty() || generatorFlags) && !options.Create)
+        return std::string(options.Picture.empty() ? "the generator's flags" : "--picture") +
+               " need --create";
+    if ((!options.SaveLevel.empty() || options.AddLevel) && options.Picture.empty())
+        return std::string(options.AddLevel ? "--add-level" : "--save-level") + " needs --picture";
+    return "";
 }
 
 std::string CommandLine::DefaultDataDir() {

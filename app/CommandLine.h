@@ -34,6 +34,8 @@ private:
     struct Flag;
     static const std::vector<Flag>& Flags();
     static const Flag* FindFlag(std::string_view name);
+    // Flags that only make sense with others; empty when the combination is fine.
+    static std::string CheckCombination(const LaunchOptions& options);
     static std::string DefaultDataDir();
     static std::string DefaultAssetsDir(const std::filesystem::path& executable);
 };

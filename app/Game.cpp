@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AuthoringCommand.h"
 #include "app/Autoplay.h"
 #include "app/ConsoleScene.h"
 #include "app/GameAssets.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +59,14 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (options.Create)
         assets.MainScene.CreationMode = true;
+    std::optional<AuthoringCommand> authoring;
+    if (!options.Picture.empty()) {
+        authoring.emplace(options);
+        if (std::string error; !authoring->Prepare(assets, error)) {
+            std::fprintf(stderr, "fragmora: %s\n", error.c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<engine::Display> display;
     try {
         display = engine::Display::Open(options.Headless ? engine::GraphicsMode::Headless
@@ -69,8 +79,10 @@ int Game::Run(const LaunchOptions& options) {
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
     RegisterScenes(assets);
-    int firstScene =
-        options.Console ? ConsoleScene::kBuildIndex : options.Scene.value_or(LoaderScene::kBuildIndex);
+    // Authoring from a picture goes straight to the board.
+    int firstScene = options.Console ? ConsoleScene::kBuildIndex
+                                     : options.Scene.value_or(authoring ? MainScene::kBuildIndex
+                                                                        : LoaderScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
     std::optional<Autoplay> autoplay;
@@ -81,7 +93,8 @@ int Game::Run(const LaunchOptions& options) {
         storeScreenshots.emplace();
     RunFrames(options, *display);
     int status = Finish(options, *display);
-    if ((autoplay && autoplay->Failed()) || (storeScreenshots && storeScreenshots->Failed()))
+    if ((autoplay && autoplay->Failed()) || (storeScreenshots && storeScreenshots->Failed()) ||
+        (authoring && authoring->Status() != 0))
         status = 1;
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();

@@ -22,6 +22,14 @@ struct LaunchOptions {
     std::string DumpState;
     bool StoreScreenshots = false;
     bool Console = false;
+    // The authoring command: a picture to cut into a level, where to save it, whether to add it
+    // to the assets' catalogue, and the generator's parameters.
+    std::string Picture;
+    std::string SaveLevel;
+    bool AddLevel = false;
+    std::optional<int> MaxTiles;
+    std::optional<int> MaxSize;
+    std::optional<int> SmallestPercent;
 
     bool operator==(const LaunchOptions&) const = default;
 };

@@ -16,7 +16,9 @@ void PrintTo(const LaunchOptions& o, std::ostream* out) {
          << " fixedDt=" << opt(o.FixedDt) << " seed=" << opt(o.Seed) << " data=" << o.DataDir
          << " assets=" << o.AssetsDir << " size=" << o.Width << "x" << o.Height << " scene=" << opt(o.Scene)
          << " level=" << opt(o.Level) << " autoplay=" << o.Autoplay << " levels=" << opt(o.Levels)
-         << " screenshot=" << o.Screenshot << " dump=" << o.DumpState << "}";
+         << " screenshot=" << o.Screenshot << " dump=" << o.DumpState << " picture=" << o.Picture
+         << " save=" << o.SaveLevel << " add=" << o.AddLevel << " maxTiles=" << opt(o.MaxTiles)
+         << " maxSize=" << opt(o.MaxSize) << " smallest=" << opt(o.SmallestPercent) << "}";
 }
 
 namespace {
@@ -79,6 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                      o.Screenshot = "out.png";
                      o.DumpState = "a=b.json";
                  }},
+        GoodCase{"Authoring",
+                 {"--create", "--headless", "--picture", "p.jpg", "--save-level=l.txt", "--add-level",
+                  "--seed", "3", "--max-tiles", "6", "--max-size=4", "--smallest-percent", "0"},
+                 [](LaunchOptions& o) {
+                     o.Create = o.Headless = o.AddLevel = true;
+                     o.Picture = "p.jpg";
+                     o.SaveLevel = "l.txt";
+                     o.Seed = 3u;
+                     o.MaxTiles = 6;
+                     o.MaxSize = 4;
+                     o.SmallestPercent = 0;
+                 }},
         GoodCase{"LastRepeatWins", {"--frames", "5", "--frames=9"}, [](LaunchOptions& o) { o.Frames = 9; }},
         GoodCase{"NegativeLookingValueOfAPath",
                  {"--screenshot", "-shot.png"},
@@ -108,34 +122,42 @@ TEST_P(CommandLineBad, IsAnErrorNamingFlagAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineBad,
-    testing::Values(BadCase{"UnknownFlag", {"--bogus"}, {"unknown", "--bogus"}},
-                    BadCase{"UnknownFlagWithValue", {"--bogus=1"}, {"unknown", "--bogus"}},
-                    BadCase{"SingleDash", {"-frames", "5"}, {"\"-frames\""}},
-                    BadCase{"StrayWord", {"--headless", "extra"}, {"\"extra\""}},
-                    BadCase{"SwitchWithValue", {"--headless=yes"}, {"--headless", "\"yes\""}},
-                    BadCase{"MissingValue", {"--frames"}, {"--frames", "needs a value"}},
-                    BadCase{
-                        "FlagInsteadOfValue", {"--data-dir", "--headless"}, {"--data-dir", "needs a value"}},
-                    BadCase{"ZeroFrames", {"--frames", "0"}, {"--frames", "\"0\""}},
-                    BadCase{"NegativeFrames", {"--frames", "-5"}, {"--frames", "\"-5\""}},
-                    BadCase{"WordFrames", {"--frames=abc"}, {"--frames", "\"abc\""}},
-                    BadCase{"FramesOverflow", {"--frames", "99999999999"}, {"--frames", "\"99999999999\""}},
-                    BadCase{"ZeroDt", {"--fixed-dt", "0"}, {"--fixed-dt", "\"0\""}},
-                    BadCase{"NegativeDt", {"--fixed-dt", "-0.1"}, {"--fixed-dt", "\"-0.1\""}},
-                    BadCase{"NanDt", {"--fixed-dt", "nan"}, {"--fixed-dt", "\"nan\""}},
-                    BadCase{"CommaDt", {"--fixed-dt", "0,02"}, {"--fixed-dt", "\"0,02\""}},
-                    BadCase{"NegativeSeed", {"--seed", "-1"}, {"--seed", "\"-1\""}},
-                    BadCase{"SeedOverflow", {"--seed", "4294967296"}, {"--seed", "\"4294967296\""}},
-                    BadCase{"SizeWithoutHeight", {"--size", "540"}, {"--size", "\"540\""}},
-                    BadCase{"ZeroWidth", {"--size", "0x960"}, {"--size", "\"0x960\""}},
-                    BadCase{"NegativeHeight", {"--size=540x-1"}, {"--size", "\"540x-1\""}},
-                    BadCase{"ThreeSizes", {"--size", "540x960x2"}, {"--size", "\"540x960x2\""}},
-                    BadCase{"HugeSize", {"--size", "100000x100000"}, {"--size", "\"100000x100000\""}},
-                    BadCase{"SceneTooHigh", {"--scene", "3"}, {"--scene", "\"3\""}},
-                    BadCase{"SceneNegative", {"--scene", "-1"}, {"--scene", "\"-1\""}},
-                    BadCase{"LevelZero", {"--level", "0"}, {"--level", "\"0\""}},
-                    BadCase{"LevelsZero", {"--levels", "0"}, {"--levels", "\"0\""}},
-                    BadCase{"EmptyPath", {"--data-dir="}, {"--data-dir", "\"\""}}),
+    testing::Values(
+        BadCase{"UnknownFlag", {"--bogus"}, {"unknown", "--bogus"}},
+        BadCase{"UnknownFlagWithValue", {"--bogus=1"}, {"unknown", "--bogus"}},
+        BadCase{"SingleDash", {"-frames", "5"}, {"\"-frames\""}},
+        BadCase{"StrayWord", {"--headless", "extra"}, {"\"extra\""}},
+        BadCase{"SwitchWithValue", {"--headless=yes"}, {"--headless", "\"yes\""}},
+        BadCase{"MissingValue", {"--frames"}, {"--frames", "needs a value"}},
+        BadCase{"FlagInsteadOfValue", {"--data-dir", "--headless"}, {"--data-dir", "needs a value"}},
+        BadCase{"ZeroFrames", {"--frames", "0"}, {"--frames", "\"0\""}},
+        BadCase{"NegativeFrames", {"--frames", "-5"}, {"--frames", "\"-5\""}},
+        BadCase{"WordFrames", {"--frames=abc"}, {"--frames", "\"abc\""}},
+        BadCase{"FramesOverflow", {"--frames", "99999999999"}, {"--frames", "\"99999999999\""}},
+        BadCase{"ZeroDt", {"--fixed-dt", "0"}, {"--fixed-dt", "\"0\""}},
+        BadCase{"NegativeDt", {"--fixed-dt", "-0.1"}, {"--fixed-dt", "\"-0.1\""}},
+        BadCase{"NanDt", {"--fixed-dt", "nan"}, {"--fixed-dt", "\"nan\""}},
+        BadCase{"CommaDt", {"--fixed-dt", "0,02"}, {"--fixed-dt", "\"0,02\""}},
+        BadCase{"NegativeSeed", {"--seed", "-1"}, {"--seed", "\"-1\""}},
+        BadCase{"SeedOverflow", {"--seed", "4294967296"}, {"--seed", "\"4294967296\""}},
+        BadCase{"SizeWithoutHeight", {"--size", "540"}, {"--size", "\"540\""}},
+        BadCase{"ZeroWidth", {"--size", "0x960"}, {"--size", "\"0x960\""}},
+        BadCase{"NegativeHeight", {"--size=540x-1"}, {"--size", "\"540x-1\""}},
+        BadCase{"ThreeSizes", {"--size", "540x960x2"}, {"--size", "\"540x960x2\""}},
+        BadCase{"HugeSize", {"--size", "100000x100000"}, {"--size", "\"100000x100000\""}},
+        BadCase{"SceneTooHigh", {"--scene", "3"}, {"--scene", "\"3\""}},
+        BadCase{"SceneNegative", {"--scene", "-1"}, {"--scene", "\"-1\""}},
+        BadCase{"LevelZero", {"--level", "0"}, {"--level", "\"0\""}},
+        BadCase{"LevelsZero", {"--levels", "0"}, {"--levels", "\"0\""}},
+        BadCase{"EmptyPath", {"--data-dir="}, {"--data-dir", "\"\""}},
+        BadCase{"PictureWithoutCreate", {"--picture", "p.jpg"}, {"--picture", "--create"}},
+        BadCase{"GeneratorFlagWithoutCreate", {"--max-tiles", "5"}, {"--create"}},
+        BadCase{"SaveWithoutPicture", {"--create", "--save-level", "l.txt"}, {"--save-level", "--picture"}},
+        BadCase{"AddWithoutPicture", {"--create", "--add-level"}, {"--add-level", "--picture"}},
+        BadCase{"MaxTilesZero", {"--create", "--max-tiles", "0"}, {"--max-tiles", "\"0\""}},
+        BadCase{"MaxSizeOne", {"--create", "--max-size", "1"}, {"--max-size", "\"1\""}},
+        BadCase{"PercentAbove100", {"--create", "--smallest-percent", "101"}, {"--smallest-percent", "101"}},
+        BadCase{"PercentWord", {"--create", "--smallest-percent", "half"}, {"--smallest-percent", "half"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CommandLine, HelpAsksForTheUsage) {

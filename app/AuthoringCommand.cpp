@@ -1,0 +1,205 @@
+#include "app/AuthoringCommand.h"
+
+#include "app/GameAssets.h"
+#include "authoring/GeneratorEngine.h"
+#include "authoring/LevelCatalogue.h"
+#include "authoring/LevelPicture.h"
+#include "authoring/PackingEngine.h"
+#include "engine/Application.h"
+#include "engine/AssetFiles.h"
+#include "engine/AtomicFile.h"
+#include "engine/render/ExifOrientation.h"
+#include "engine/render/JpegCodec.h"
+#include "engine/render/Texture2D.h"
+#include "levels/LevelSerializationSystem.h"
+#include "playground/PlaygroundController.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Smaller pictures would show blocky tiles on a phone.
+constexpr int kMinPictureSide = 256;
+// When the catalogue's first picture cannot tell the levels' size.
+constexpr int kDefaultPictureSize = 1024;
+constexpr int kPictureQuality = 90;
+
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// The side of the catalogue's pictures, taken from its first one.
+int LevelPictureSize(const std::string& firstPicture) {
+    auto bytes = engine::AssetFiles::ReadBytes(firstPicture);
+    engine::Texture2D picture(1, 1);
+    if (!bytes || !picture.LoadImage(*bytes) || picture.Width() != picture.Height())
+        return kDefaultPictureSize;
+    return picture.Width();
+}
+
+} // namespace
+
+AuthoringCommand::AuthoringCommand(const LaunchOptions& options) : m_Options(options), m_Progress(stderr) {
+    m_Hook = engine::Application::AddHook(engine::Application::Phase::AfterFrame, [this] { Step(); });
+}
+
+AuthoringCommand::~AuthoringCommand() {
+    engine::Application::RemoveHook(m_Hook);
+}
+
+bool AuthoringCommand::Prepare(const GameAssets& assets, std::string& error) {
+    const fs::path picture = m_Options.Picture;
+    std::ifstream in(picture, std::ios::binary);
+    if (!in) {
+        error = "cannot read the picture " + Quoted(picture) + ": " + std::strerror(errno);
+        return false;
+    }
+    m_PictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!engine::JpegCodec::LooksLikeJpeg(m_PictureBytes)) {
+        error = "the picture " + Quoted(picture) + " is not a JPEG file";
+        return false;
+    }
+    m_Picture = std::make_shared<engine::Texture2D>(2, 2);
+    if (!m_Picture->LoadImage(m_PictureBytes)) {
+        error = "the picture " + Quoted(picture) + " cannot be decoded: the JPEG is damaged or incomplete";
+        return false;
+    }
+    if (std::min(m_Picture->Width(), m_Picture->Height()) < kMinPictureSide) {
+        error = "the picture " + Quoted(picture) + " is " + std::to_string(m_Picture->Width()) + " x " +
+                std::to_string(m_Picture->Height()) + " pixels; a level needs at least " +
+                std::to_string(kMinPictureSide) + " on each side";
+        return false;
+    }
+    std::error_code ec;
+    if (!m_Options.SaveLevel.empty()) {
+        fs::path folder = fs::path(m_Options.SaveLevel).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            error = "cannot save the level to " + Quoted(m_Options.SaveLevel) + ": there is no folder " +
+                    Quoted(folder);
+            return false;
+        }
+    }
+    if (assets.Levels) {
+        m_TexturePrefix = assets.Levels->TexturePathPrefix;
+        m_DataPrefix = assets.Levels->DataPathPrefix;
+        if (!assets.Levels->Levels.empty())
+            m_FirstPicture = m_TexturePrefix + assets.Levels->Levels.front().TextureFilename;
+    }
+    if (m_Options.AddLevel) {
+        fs::path catalogue = fs::path(m_Options.AssetsDir) / "settings" / "levels.json";
+        if (!fs::is_regular_file(catalogue, ec)) {
+            error = "cannot add the level: there is no catalogue " + Quoted(catalogue);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AuthoringCommand::Step() {
+    if (m_Stage == Stage::AwaitScene)
+        Start();
+    else if (m_Stage == Stage::Packing && !PackingEngine::RequiredActiveInstance().IsPacking())
+        Save();
+}
+
+void AuthoringCommand::Start() {
+    PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    if (!playground)
+        return;
+    playground->CurrentPicture = m_Picture;
+    if (!SavesSomething()) {
+        m_Stage = Stage::Done;
+        return;
+    }
+    GeneratorEngine& generator = GeneratorEngine::RequiredActiveInstance();
+    generator.MaxTiles = m_Options.MaxTiles.value_or(generator.MaxTiles);
+    generator.MaxSize = m_Options.MaxSize.value_or(generator.MaxSize);
+    generator.PercentageForSmallestMerge =
+        m_Options.SmallestPercent.value_or(generator.PercentageForSmallestMerge);
+    playground->GenerateFragments();
+    if (playground->FragmentsCount() == 0) {
+        Fail("the generator made no fragments with these parameters");
+        return;
+    }
+    PackingEngine& packing = PackingEngine::RequiredActiveInstance();
+    packing.AttemptFinished = [this](const PackingEngine::Attempt& attempt) { m_Progress.Report(attempt); };
+    playground->PackCurrentFragments();
+    m_Stage = Stage::Packing;
+}
+
+void AuthoringCommand::Save() {
+    m_Progress.Finish();
+    std::string error;
+    std::optional<std::string> text =
+        LevelSerializationSystem::RequiredActiveInstance().SerializeCurrentLevel(error);
+    if (!text || (!m_Options.SaveLevel.empty() && !SaveLevel(*text, error)) ||
+        (m_Options.AddLevel && !AddLevel(*text, error))) {
+        Fail(error);
+        return;
+    }
+    m_Stage = Stage::Done;
+    engine::Application::Quit();
+}
+
+bool AuthoringCommand::SaveLevel(const std::string& text, std::string& error) {
+    std::string problem;
+    if (!engine::AtomicFile::Write(m_Options.SaveLevel, text, &problem)) {
+        error = "cannot save the level to " + Quoted(m_Options.SaveLevel) + ": " + problem;
+        return false;
+    }
+    std::fprintf(stderr, "Saved the level %s\n", Quoted(m_Options.SaveLevel).c_str());
+    return true;
+}
+
+// The picture, the level file and the catalogue entry, or none of them.
+bool AuthoringCommand::AddLevel(const std::string& text, std::string& error) {
+    const fs::path root = m_Options.AssetsDir;
+    const std::string stem = LevelSerializationSystem::NextFreeLevelStem(root / m_TexturePrefix);
+    LevelSettings level{stem + ".jpg", stem + ".txt", LevelPicture::BackgroundColorFor(*m_Picture)};
+    const fs::path picturePath = root / (m_TexturePrefix + level.TextureFilename);
+    const fs::path dataPath = root / (m_DataPrefix + level.DataFilename);
+    std::error_code ec;
+    if (fs::exists(dataPath, ec)) {
+        error = "cannot add the level: " + Quoted(dataPath) + " exists already";
+        return false;
+    }
+    const int size = LevelPictureSize(m_FirstPicture);
+    std::vector<std::uint8_t> bytes = m_PictureBytes;
+    // A picture made to the levels' measure is stored as it is, without a second encoding.
+    if (m_Picture->Width() != size || m_Picture->Height() != size ||
+        engine::ExifOrientation::Read(m_PictureBytes) != 1)
+        bytes = engine::JpegCodec::Encode(*LevelPicture::CentreSquare(*m_Picture, size), kPictureQuality);
+    std::string problem;
+    std::string_view pictureText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!engine::AtomicFile::Write(picturePath, pictureText, &problem)) {
+        error = "cannot store the picture as " + Quoted(picturePath) + ": " + problem;
+        return false;
+    }
+    if (!engine::AtomicFile::Write(dataPath, text, &problem)) {
+        error = "cannot store the level as " + Quoted(dataPath) + ": " + problem;
+        fs::remove(picturePath, ec);
+        return false;
+    }
+    if (!LevelCatalogue::Append(root / "settings" / "levels.json", level, error)) {
+        fs::remove(picturePath, ec);
+        fs::remove(dataPath, ec);
+        return false;
+    }
+    std::fprintf(stderr, "Added the level %s with the picture %s to the catalogue\n",
+                 Quoted(dataPath).c_str(), Quoted(picturePath).c_str());
+    return true;
+}
+
+void AuthoringCommand::Fail(const std::string& message) {
+    m_Progress.Finish();
+    std::fprintf(stderr, "fragmora: %s\n", message.c_str());
+    m_Status = 1;
+    m_Stage = Stage::Done;
+    engine::Application::Quit();
+}

@@ -1,0 +1,169 @@
+#include "support/TestDirectory.h"
+
+#include "engine/render/JpegCodec.h"
+#include "engine/render/Texture2D.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ProgramRun {
+    int Status = -1;
+    std::string Log;
+};
+
+ProgramRun Program(const fs::path& dir, const std::string& arguments) {
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                                Quoted(FRAGMORA_BINARY) + " --headless --size 180x320 --data-dir " +
+                                Quoted(dir / "data") + " " + arguments + " >" + Quoted(dir / "log.txt") +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "log.txt")};
+}
+
+// A photo-like picture of the given size: colours that change across it.
+void WritePhoto(const fs::path& file, int width, int height) {
+    engine::Texture2D picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y,
+                             {static_cast<float>(x) / static_cast<float>(width), 0.4f,
+                              static_cast<float>(y) / static_cast<float>(height), 1});
+    auto bytes = engine::JpegCodec::Encode(picture, 90);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A copy of the shipped assets that a test may add levels to.
+fs::path CopyOfAssets(const fs::path& dir) {
+    fs::remove_all(dir / "assets");
+    fs::copy(fs::path(FRAGMORA_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    return dir / "assets";
+}
+
+nlohmann::json Catalogue(const fs::path& assets) {
+    std::ifstream in(assets / "settings/levels.json");
+    return nlohmann::json::parse(in);
+}
+
+// A picture in, a level that the game plays to completion out.
+TEST(AuthoringCommandTest, APictureBecomesALevelThatTheGameCompletes) {
+    const fs::path dir = TestDirectory("authoring-add");
+    const fs::path assets = CopyOfAssets(dir);
+    WritePhoto(dir / "photo.jpg", 480, 320);
+    const size_t shipped = Catalogue(assets).at("Levels").size();
+    ProgramRun made =
+        Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") + " --add-level --assets " +
+                         Quoted(assets) + " --save-level " + Quoted(dir / "copy.txt") + " --seed 21");
+    ASSERT_EQ(made.Status, 0) << made.Log;
+    EXPECT_NE(made.Log.find("Packing: attempt 1 of 40, field size 18"), std::string::npos) << made.Log;
+
+    const auto levels = Catalogue(assets).at("Levels");
+    ASSERT_EQ(levels.size(), shipped + 1);
+    const std::string picture = levels.back().at("TextureFilename"), data = levels.back().at("DataFilename");
+    const std::string level = std::to_string(shipped + 1);
+    const std::string stem = std::string("level_") + (shipped + 1 < 10 ? "0" : "") + level;
+    EXPECT_EQ(picture, stem + ".jpg");
+    EXPECT_EQ(data, stem + ".txt");
+    EXPECT_EQ(ReadAll(assets / "levels" / data), ReadAll(dir / "copy.txt"));
+    engine::Texture2D stored(1, 1), first(1, 1);
+    std::string storedBytes = ReadAll(assets / "levels" / picture);
+    std::string firstBytes = ReadAll(assets / "levels/level_01.jpg");
+    ASSERT_TRUE(stored.LoadImage({reinterpret_cast<const uint8_t*>(storedBytes.data()), storedBytes.size()}));
+    ASSERT_TRUE(first.LoadImage({reinterpret_cast<const uint8_t*>(firstBytes.data()), firstBytes.size()}));
+    EXPECT_EQ(stored.Width(), first.Width()) << "cut to its centre square at the levels' size";
+    EXPECT_EQ(stored.Height(), first.Width());
+
+    ProgramRun played =
+        Program(dir, "--scene 2 --level " + level + " --autoplay --levels 1 --fixed-dt 0.05 --frames 4000 " +
+                         "--assets " + Quoted(assets) + " --dump-state " + Quoted(dir / "state.json"));
+    ASSERT_EQ(played.Status, 0) << played.Log;
+    auto state = nlohmann::json::parse(ReadAll(dir / "state.json"));
+    EXPECT_EQ(state.at("level"), shipped + 1);
+    EXPECT_EQ(state.at("levelIsComplete"), true);
+    EXPECT_EQ(state.at("levelFile"), "levels/" + data);
+}
+
+TEST(AuthoringCommandTest, TheSameSeedMakesTheSameLevel) {
+    const fs::path dir = TestDirectory("authoring-seed");
+    WritePhoto(dir / "photo.jpg", 256, 256);
+    std::string saved[3];
+    const char* seeds[3] = {"4", "4", "5"};
+    for (int i = 0; i < 3; ++i) {
+        ProgramRun run =
+            Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") + " --save-level " +
+                             Quoted(dir / "level.txt") + " --max-tiles 6 --max-size 6 --seed " + seeds[i]);
+        ASSERT_EQ(run.Status, 0) << run.Log;
+        saved[i] = ReadAll(dir / "level.txt");
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_NE(saved[0], saved[2]);
+    EXPECT_LE(std::stoi(saved[0]), 6) << "at most the fragments asked for";
+}
+
+TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
+    const fs::path dir = TestDirectory("authoring-bad");
+    fs::remove(dir / "out.txt");
+    WritePhoto(dir / "small.jpg", 300, 200);
+    WritePhoto(dir / "photo.jpg", 300, 300);
+    std::ofstream(dir / "text.jpg") << "not a picture";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string mentions;
+    };
+    const std::string save = " --save-level " + Quoted(dir / "out.txt");
+    const Case cases[] = {
+        {"--picture " + Quoted(dir / "missing.jpg") + save, 1, "missing.jpg"},
+        {"--picture " + Quoted(dir / "text.jpg") + save, 1, "is not a JPEG"},
+        {"--picture " + Quoted(dir / "small.jpg") + save, 1, "300 x 200 pixels"},
+        {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "no/such/folder/out.txt"),
+         1, "there is no folder"},
+        {"--picture " + Quoted(dir / "photo.jpg") + save + " --max-size 1", 2, "--max-size"},
+        {"--picture " + Quoted(dir / "photo.jpg") + save + " --smallest-percent 120", 2,
+         "--smallest-percent"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = Program(dir, "--create " + c.arguments);
+        EXPECT_EQ(run.Status, c.status) << c.arguments << "\n" << run.Log;
+        EXPECT_NE(run.Log.find("fragmora: "), std::string::npos) << run.Log;
+        EXPECT_NE(run.Log.find(c.mentions), std::string::npos) << run.Log;
+        EXPECT_FALSE(fs::exists(dir / "out.txt")) << c.arguments;
+    }
+}
+
+TEST(AuthoringCommandTest, ACatalogueThatCannotBeWrittenAddsNothing) {
+    const fs::path dir = TestDirectory("authoring-catalogue");
+    const fs::path assets = CopyOfAssets(dir);
+    WritePhoto(dir / "photo.jpg", 256, 256);
+    const std::string before = ReadAll(assets / "settings/levels.json");
+    const size_t count = Catalogue(assets).at("Levels").size();
+    fs::create_directories(assets / "settings/levels.json.tmp"); // the replacement cannot be made
+    ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") +
+                                      " --add-level --assets " + Quoted(assets) + " --seed 2");
+    EXPECT_EQ(run.Status, 1) << run.Log;
+    EXPECT_NE(run.Log.find("levels.json"), std::string::npos) << run.Log;
+    EXPECT_EQ(ReadAll(assets / "settings/levels.json"), before);
+    const std::string stem = std::string("level_") + (count + 1 < 10 ? "0" : "") + std::to_string(count + 1);
+    EXPECT_FALSE(fs::exists(assets / "levels" / (stem + ".jpg")));
+    EXPECT_FALSE(fs::exists(assets / "levels" / (stem + ".txt")));
+}
+
+} // namespace
