@@ -1,6 +1,6 @@
 // The cost of drawing a level at 1080 × 1920 against a bare frame (a clear and one full-screen
-// textured quad) on the same context, of the bevel pass at level start for 9 fragments, and of
-// encoding a level frame as a store screenshot.
+// textured quad) on the same context, in turn, of the bevel pass at level start for 9 fragments,
+// and of encoding a level frame as a store screenshot.
 #include "app/GameAssets.h"
 #include "app/MainScene.h"
 #include "core/FragmentController.h"
@@ -21,8 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -66,34 +69,56 @@ void Finish(int hook) {
     Application::RemoveHook(hook);
 }
 
-void BM_BareFrame1080(benchmark::State& state) {
-    GraphicsContext& context = Context(1080, 1920);
-    Texture2D picture(1024, 1024);
-    for (auto _ : state) {
-        context.Device().SetRenderTarget(nullptr);
-        context.Device().Clear(true, true, Color::Black());
-        context.Device().DrawTexture01(picture, {0, 0}, {1, 1});
-        Sync(context);
-    }
+// The floor: a colour clear and one full-screen textured quad.
+void BareFrame(GraphicsContext& context, const Texture2D& picture) {
+    context.Device().SetRenderTarget(nullptr);
+    context.Device().Clear(true, true, Color::Black());
+    context.Device().DrawTexture01(picture, {0, 0}, {1, 1});
+    Sync(context);
 }
-BENCHMARK(BM_BareFrame1080)->Unit(benchmark::kMillisecond);
 
-void BM_LevelFrame1080(benchmark::State& state) {
+template <typename Work>
+double Milliseconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A frame of level 1 with its background and UI, and the bare frame, in turn on the same context;
+// the iteration time is the level frame's, the counters the medians and the median ratio.
+void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
     GraphicsContext& context = Context(1080, 1920);
     const int hook = SceneRenderer::AddRenderHook();
     StartLevel(kAssets, 1);
     Sync(context);
+    Texture2D picture(1024, 1024);
+    std::vector<double> levels, bares, ratios;
     int calls = 0;
     for (auto _ : state) {
-        int before = context.Device().DrawCallCount();
-        Application::Tick(1.0f / 60);
-        Sync(context);
+        const double bare = Milliseconds([&] { BareFrame(context, picture); });
+        const int before = context.Device().DrawCallCount();
+        const double level = Milliseconds([&] {
+            Application::Tick(1.0f / 60);
+            Sync(context);
+        });
         calls = context.Device().DrawCallCount() - before;
+        state.SetIterationTime(level / 1000);
+        levels.push_back(level);
+        bares.push_back(bare);
+        ratios.push_back(level / bare);
     }
+    state.counters["level_ms"] = Median(levels);
+    state.counters["bare_ms"] = Median(bares);
+    state.counters["ratio"] = Median(ratios);
     state.counters["draw_calls"] = calls;
     Finish(hook);
 }
-BENCHMARK(BM_LevelFrame1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameVsBareFrame1080)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A copy of the shipped assets whose level 1 is cut into 9 fragments: five columns, four of them
 // split in two.

@@ -1,8 +1,8 @@
 // The program's start and the cost of the game's UI:
-// - from process start to the main scene's first frame, headless: the real program runs through
-//   the loader and the late loader into the main scene and stops after that scene's first frame
-//   (the fade that follows is not counted); the process's exit is counted too, so this is an upper
-//   bound;
+// - from process start to the main scene's first frame, headless, against a program that only sets
+//   up EGL, clears and finishes: straight into the main scene, and through the loader and the late
+//   loader (the fade that follows is not counted); the process's exit is counted too, so these are
+//   upper bounds;
 // - the settings assets and UI images read at start-up;
 // - one frame of the main scene over a level: alone, with the background (its image and drifting
 //   shapes), and with the background and the UI (labels, buttons and the hidden panels).
@@ -23,9 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,21 +41,23 @@ constexpr int kFramesToMainSceneFirstFrame = 8;
 
 const fs::path kAssets = FRAGMORA_SOURCE_DIR "/assets";
 
-// The program beside the benchmarks' folder in the build tree.
-std::string ProgramPath() {
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "fragmora").string();
+// A program of the build tree, named from its top.
+std::string ProgramPath(const char* name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
-double RunProgramSeconds(const fs::path& dataDir) {
-    const std::string program = ProgramPath();
-    const std::string frames = std::to_string(kFramesToMainSceneFirstFrame);
-    const std::string data = dataDir.string();
+// Runs a program with its output thrown away; its wall time from fork to exit, or -1 on failure.
+double RunSeconds(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execl(program.c_str(), program.c_str(), "--headless", "--frames", frames.c_str(), "--data-dir",
-              data.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -62,21 +66,54 @@ double RunProgramSeconds(const fs::path& dataDir) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-void BM_ProcessStartToMainSceneFirstFrame(benchmark::State& state) {
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The game's start against the EGL-only floor (bench/probes/EglFloor.cpp), run in turn so that both
+// see the same load; the counters are the medians and the median of the pairwise ratios.
+void StartupAgainstFloor(benchmark::State& state, std::vector<std::string> gameArguments) {
     const fs::path data = fs::temp_directory_path() / "fragmora-bench-startup";
+    std::vector<std::string> game{ProgramPath("fragmora"), "--headless", "--data-dir", data.string()};
+    game.insert(game.end(), gameArguments.begin(), gameArguments.end());
+    const std::vector<std::string> floor{ProgramPath("bench/egl_floor")};
+    std::vector<double> games, floors, ratios;
     for (auto _ : state) {
         fs::remove_all(data);
-        const double seconds = RunProgramSeconds(data);
-        if (seconds < 0) {
-            state.SkipWithError("the program failed");
+        const double floorSeconds = RunSeconds(floor);
+        const double gameSeconds = RunSeconds(game);
+        if (gameSeconds < 0 || floorSeconds < 0) {
+            state.SkipWithError(gameSeconds < 0 ? "the program failed" : "the EGL floor failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(gameSeconds);
+        games.push_back(gameSeconds * 1000);
+        floors.push_back(floorSeconds * 1000);
+        ratios.push_back(gameSeconds / floorSeconds);
     }
+    state.counters["game_ms"] = Median(games);
+    state.counters["egl_floor_ms"] = Median(floors);
+    state.counters["ratio"] = Median(ratios);
 }
-BENCHMARK(BM_ProcessStartToMainSceneFirstFrame)
+
+// Headless start straight into the main scene, to its first frame.
+void BM_StartMainSceneFirstFrameVsEglFloor(benchmark::State& state) {
+    StartupAgainstFloor(state, {"--scene", "2", "--frames", "1"});
+}
+BENCHMARK(BM_StartMainSceneFirstFrameVsEglFloor)
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
+// Headless start through the loader and the late loader, to the main scene's first frame.
+void BM_StartThroughLoaderVsEglFloor(benchmark::State& state) {
+    StartupAgainstFloor(state, {"--frames", std::to_string(kFramesToMainSceneFirstFrame)});
+}
+BENCHMARK(BM_StartThroughLoaderVsEglFloor)
+    ->UseManualTime()
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameAssets(benchmark::State& state) {
