@@ -49,6 +49,11 @@ std::string ApplyFixedDt(LaunchOptions& options, std::string_view value) {
     return "";
 }
 
+std::string ApplyMaxFps(LaunchOptions& options, std::string_view value) {
+    options.MaxFps = IntAtLeast(value, 1);
+    return options.MaxFps ? "" : "a number of frames per second of 1 or more";
+}
+
 std::string ApplySeed(LaunchOptions& options, std::string_view value) {
     options.Seed = ParseSeed(value);
     return options.Seed ? "" : "an integer from 0 to 4294967295";
@@ -111,6 +116,7 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view) { return (o.Create = true, std::string()); }},
         {"--frames", "N", ApplyFrames},
         {"--fixed-dt", "S", ApplyFixedDt},
+        {"--max-fps", "N", ApplyMaxFps},
         {"--seed", "N", ApplySeed},
         {"--data-dir", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DataDir, v); }},
         {"--assets", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.AssetsDir, v); }},

@@ -11,6 +11,7 @@
 #include "app/StoreScreenshots.h"
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
+#include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -117,6 +119,9 @@ void Game::RegisterScenes(const GameAssets& assets) {
 void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Headless runs (tests, tools, benchmarks) go as fast as they can unless a cap is asked for.
+    const bool paced = !options.Headless || options.MaxFps;
+    engine::FramePacer pacer(display.RefreshRate(), options.MaxFps.value_or(0));
     for (int frames = 0; !ShouldStop(options, frames); ++frames) {
         float delta;
         if (options.FixedDt) {
@@ -130,7 +135,16 @@ void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {
         // Presenting may discard the frame, so the last one is kept first.
         if (!options.Screenshot.empty() && ShouldStop(options, frames + 1))
             display.CaptureFrame();
+        const auto presentStart = Clock::now();
         display.Present();
+        if (paced) {
+            const auto now = Clock::now();
+            const double sleep = pacer.SleepAfterFrame(
+                std::chrono::duration<double>(now.time_since_epoch()).count(),
+                std::chrono::duration<double>(now - presentStart).count(), display.IsHidden());
+            if (sleep > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        }
     }
 }
 

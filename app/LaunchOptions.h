@@ -10,6 +10,7 @@ struct LaunchOptions {
     bool Create = false;
     std::optional<int> Frames;
     std::optional<float> FixedDt;
+    std::optional<int> MaxFps;
     std::optional<uint32_t> Seed;
     std::string DataDir;
     std::string AssetsDir;

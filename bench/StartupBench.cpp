@@ -27,9 +27,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -111,10 +111,7 @@ BENCHMARK(BM_StartMainSceneFirstFrameVsEglFloor)
 void BM_StartThroughLoaderVsEglFloor(benchmark::State& state) {
     StartupAgainstFloor(state, {"--frames", std::to_string(kFramesToMainSceneFirstFrame)});
 }
-BENCHMARK(BM_StartThroughLoaderVsEglFloor)
-    ->UseManualTime()
-    ->Iterations(15)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartThroughLoaderVsEglFloor)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGameAssets(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);

@@ -25,19 +25,46 @@ std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height)
         if (raw->Context().Mode() == GraphicsMode::Headless)
             raw->FollowDrawableSize();
     });
-    display->m_RenderHook = SceneRenderer::AddRenderHook();
+    display->m_RenderHook = Application::AddHook(Application::Phase::Render, [raw = display.get()] {
+        if (!raw->m_Hidden)
+            SceneRenderer::RenderAll();
+    });
     if (mode == GraphicsMode::Window) {
         display->m_PumpHook =
             Application::AddHook(Application::Phase::BeforeUpdate, [] { WindowEvents::Pump(); });
-        display->m_WindowListener = WindowEvents::AddListener([raw = display.get()](const SDL_Event& event) {
-            if (event.type == SDL_QUIT ||
-                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-                Application::Quit();
-            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                raw->FollowDrawableSize();
-        });
+        display->m_WindowListener = WindowEvents::AddListener(
+            [raw = display.get()](const SDL_Event& event) { raw->FollowWindowEvent(event); });
     }
     return display;
+}
+
+void Display::FollowWindowEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        Application::Quit();
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT)
+        return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Application::Quit();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        FollowDrawableSize();
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_Hidden = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_Hidden = false;
+        break;
+    default:
+        break;
+    }
 }
 
 Display::Display(std::unique_ptr<GraphicsContext> context) : m_Context(std::move(context)) {}
@@ -65,7 +92,8 @@ void Display::CaptureFrame() {
 }
 
 void Display::Present() {
-    m_Context->SwapBuffers();
+    if (!m_Hidden)
+        m_Context->SwapBuffers();
 }
 
 bool Display::WriteScreenshot(const std::string& path) {

@@ -68,6 +68,13 @@ int SdlWindowContext::DisplayWidth() const {
     return GraphicsContext::DisplayWidth();
 }
 
+double SdlWindowContext::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_Window), &mode) == 0)
+        return mode.refresh_rate;
+    return 0;
+}
+
 int SdlWindowContext::DisplayHeight() const {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m_Window), &mode) == 0)

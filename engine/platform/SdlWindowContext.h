@@ -19,6 +19,7 @@ public:
     void SetSize(int width, int height) override;
     int DisplayWidth() const override;
     int DisplayHeight() const override;
+    double RefreshRate() const override;
     void SwapBuffers() override;
     bool PumpWindowEvents() override;
     void* NativeWindow() const override { return m_Window; }

@@ -42,6 +42,8 @@ public:
     // tell), a fixed 1920 x 1080 unless set.
     virtual int DisplayWidth() const { return m_FallbackDisplayWidth; }
     virtual int DisplayHeight() const { return m_FallbackDisplayHeight; }
+    // Frames per second of the display the window is on; 0 when unknown (headless).
+    virtual double RefreshRate() const { return 0; }
     void SetHeadlessDisplaySize(int width, int height);
     // The framebuffer object that stands for the default framebuffer (0 for a window).
     virtual unsigned DefaultFramebuffer() const { return 0; }

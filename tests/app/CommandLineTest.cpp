@@ -13,12 +13,13 @@ using Args = std::vector<std::string>;
 void PrintTo(const LaunchOptions& o, std::ostream* out) {
     auto opt = [](const auto& value) { return value ? std::to_string(*value) : std::string("-"); };
     *out << "{headless=" << o.Headless << " create=" << o.Create << " frames=" << opt(o.Frames)
-         << " fixedDt=" << opt(o.FixedDt) << " seed=" << opt(o.Seed) << " data=" << o.DataDir
-         << " assets=" << o.AssetsDir << " size=" << o.Width << "x" << o.Height << " scene=" << opt(o.Scene)
-         << " level=" << opt(o.Level) << " autoplay=" << o.Autoplay << " levels=" << opt(o.Levels)
-         << " screenshot=" << o.Screenshot << " dump=" << o.DumpState << " picture=" << o.Picture
-         << " save=" << o.SaveLevel << " add=" << o.AddLevel << " maxTiles=" << opt(o.MaxTiles)
-         << " maxSize=" << opt(o.MaxSize) << " smallest=" << opt(o.SmallestPercent) << "}";
+         << " fixedDt=" << opt(o.FixedDt) << " maxFps=" << opt(o.MaxFps) << " seed=" << opt(o.Seed)
+         << " data=" << o.DataDir << " assets=" << o.AssetsDir << " size=" << o.Width << "x" << o.Height
+         << " scene=" << opt(o.Scene) << " level=" << opt(o.Level) << " autoplay=" << o.Autoplay
+         << " levels=" << opt(o.Levels) << " screenshot=" << o.Screenshot << " dump=" << o.DumpState
+         << " picture=" << o.Picture << " save=" << o.SaveLevel << " add=" << o.AddLevel
+         << " maxTiles=" << opt(o.MaxTiles) << " maxSize=" << opt(o.MaxSize)
+         << " smallest=" << opt(o.SmallestPercent) << "}";
 }
 
 namespace {
@@ -53,10 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LaunchOptions& o) { o.Headless = o.Create = o.Autoplay = true; }},
         GoodCase{"SeparateValues",
                  {"--frames", "120", "--fixed-dt", "0.02", "--seed", "4294967295", "--scene", "0", "--level",
-                  "3", "--levels", "2"},
+                  "3", "--levels", "2", "--max-fps", "30"},
                  [](LaunchOptions& o) {
                      o.Frames = 120;
                      o.FixedDt = 0.02f;
+                     o.MaxFps = 30;
                      o.Seed = 4294967295u;
                      o.Scene = 0;
                      o.Level = 3;
@@ -131,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingValue", {"--frames"}, {"--frames", "needs a value"}},
         BadCase{"FlagInsteadOfValue", {"--data-dir", "--headless"}, {"--data-dir", "needs a value"}},
         BadCase{"ZeroFrames", {"--frames", "0"}, {"--frames", "\"0\""}},
+        BadCase{"ZeroMaxFps", {"--max-fps=0"}, {"--max-fps", "\"0\""}},
         BadCase{"NegativeFrames", {"--frames", "-5"}, {"--frames", "\"-5\""}},
         BadCase{"WordFrames", {"--frames=abc"}, {"--frames", "\"abc\""}},
         BadCase{"FramesOverflow", {"--frames", "99999999999"}, {"--frames", "\"99999999999\""}},
@@ -169,9 +172,10 @@ TEST(CommandLine, HelpAsksForTheUsage) {
 TEST(CommandLine, UsageIsOneLineNamingEveryFlag) {
     std::string usage = CommandLine::Usage();
     EXPECT_EQ(usage.find('\n'), std::string::npos);
-    for (const char* flag : {"--headless", "--create", "--frames N", "--fixed-dt S", "--seed N",
-                             "--data-dir DIR", "--assets DIR", "--size WxH", "--scene N", "--level N",
-                             "--autoplay", "--levels N", "--screenshot FILE", "--dump-state FILE"})
+    for (const char* flag :
+         {"--headless", "--create", "--frames N", "--fixed-dt S", "--max-fps N", "--seed N", "--data-dir DIR",
+          "--assets DIR", "--size WxH", "--scene N", "--level N", "--autoplay", "--levels N",
+          "--screenshot FILE", "--dump-state FILE"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

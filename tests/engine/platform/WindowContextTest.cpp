@@ -1,10 +1,19 @@
+#include "support/EngineReset.h"
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Color.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/Display.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,14 +32,14 @@ constexpr const char* kChildVariable = "FRAGMORA_WINDOW_TEST_CHILD";
 
 // The window test runs in a child process under its own X server: this process already holds the
 // shared headless context, and only one context may exist at a time.
-std::string RunChildUnderXvfb(int& status) {
+std::string RunChildUnderXvfb(const std::string& test, int& status) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // SDL leaves the system D-Bus library's buffers to SDL_Quit, which the input layer owns; a
     // sanitizer build would report them as leaks of the child.
     const std::string command = std::string(kChildVariable) +
                                 "=1 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run "
                                 "-a -s '-screen 0 1280x1024x24' '" +
-                                self + "' --gtest_filter=WindowContext.* 2>&1";
+                                self + "' --gtest_filter=WindowContext." + test + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -93,17 +102,62 @@ void CheckWindowInThisProcess() {
     EXPECT_EQ(device.ScreenWidth(), 400);
 }
 
-} // namespace
+// Ticks frames, each presented, until the display's hidden state is the one wanted (or 3 s pass);
+// returns the draw calls of one more frame.
+int DrawsOfAFrameOnceHiddenIs(engine::Display& display, bool hidden) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (display.IsHidden() != hidden && std::chrono::steady_clock::now() < deadline) {
+        engine::Application::Tick(0.016f);
+        display.Present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(display.IsHidden(), hidden);
+    const int before = display.Context().Device().DrawCallCount();
+    engine::Application::Tick(0.016f);
+    display.Present();
+    return display.Context().Device().DrawCallCount() - before;
+}
 
-TEST(WindowContext, OpensDrawsAndFollowsResizesUnderXvfb) {
+// A hidden window draws nothing and presents nothing, while the frames go on; shown again, it draws.
+void CheckDisplayRestsWhileHidden() {
+    ResetEngineState();
+    auto display = engine::Display::Open(GraphicsMode::Window, 64, 64);
+    engine::SceneObject* eye = engine::SceneObject::Create("Camera");
+    eye->GetTransform().SetPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>()->OrthographicSize = 1;
+    engine::SceneObject* quad = engine::SceneObject::Create("Quad");
+    quad->AddComponent<engine::MeshFilter>()->SharedMesh = engine::Mesh::CreateQuad();
+    quad->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+        std::make_shared<engine::Material>("Unlit/Color"));
+    auto* window = static_cast<SDL_Window*>(display->Context().NativeWindow());
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false), 1);
+    SDL_HideWindow(window);
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, true), 0);
+    SDL_ShowWindow(window);
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false), 1);
+    ResetEngineState();
+}
+
+// Runs the check in a child process under Xvfb (the parent's side of a window test).
+void RunUnderXvfb(const char* test, void (*check)()) {
     if (std::getenv(kChildVariable)) {
-        CheckWindowInThisProcess();
+        check();
         return;
     }
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     int status = 0;
-    const std::string output = RunChildUnderXvfb(status);
+    const std::string output = RunChildUnderXvfb(test, status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+} // namespace
+
+TEST(WindowContext, OpensDrawsAndFollowsResizesUnderXvfb) {
+    RunUnderXvfb("OpensDrawsAndFollowsResizesUnderXvfb", CheckWindowInThisProcess);
+}
+
+TEST(WindowContext, DisplayRestsWhileHiddenUnderXvfb) {
+    RunUnderXvfb("DisplayRestsWhileHiddenUnderXvfb", CheckDisplayRestsWhileHidden);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace engine {
+
+// Decides how long the frame loop sleeps after presenting a frame. Frames run at the display's
+// refresh rate, or at a lower cap of the player's: where presenting waits for the display (vsync)
+// that wait paces the loop and nothing is added; where presents come back at once (no vsync, as
+// under Xvfb or on some drivers) the loop sleeps until the frame's slot ends. While the window is
+// hidden nothing is drawn and the loop ticks at kHiddenFramesPerSecond, for input and audio.
+// Times are seconds on one steady clock; the class reads no clock itself.
+class FramePacer {
+public:
+    static constexpr double kDefaultRefreshRate = 60;
+    static constexpr double kHiddenFramesPerSecond = 10;
+
+    // refreshRate: the display's frames per second (0 or less when unknown: 60); maxFps: the
+    // player's cap (0: none).
+    FramePacer(double refreshRate, int maxFps);
+
+    // Seconds to sleep now, at the end of a frame whose present took presentSeconds.
+    double SleepAfterFrame(double now, double presentSeconds, bool hidden);
+
+    double FrameInterval() const { return m_Interval; }
+
+private:
+    double m_RefreshInterval;
+    double m_Interval;
+    bool m_Capped;
+    double m_Deadline = -1;
+};
+
+} // namespace engine
