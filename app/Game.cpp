@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,22 +40,36 @@ constexpr float kMaximumFrameTime = 1.0f / 3.0f;
 
 } // namespace
 
+GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
+    // Before the clips load: loading opens the silent device when none is open yet.
+    engine::AudioDevice::Open(options.Headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
+    return GameAssets::Load(options.AssetsDir);
+}
+
 int Game::Run(const LaunchOptions& options) {
     engine::Screen::SetSize(options.Width, options.Height);
     engine::AssetFiles::SetRoot(options.AssetsDir);
     engine::Preferences::Open(options.DataDir);
     if (options.Seed)
         engine::Random::Seed(*options.Seed);
+    // The audio device opens and the assets load on a worker while the graphics context is made,
+    // which is most of the start's waiting; failures are reported in the order they were before.
+    std::future<GameAssets> loading = std::async(std::launch::async, LoadAudioAndAssets, options);
+    std::unique_ptr<engine::Display> display;
+    std::string graphicsError;
     try {
-        // Before the clips load: loading opens the silent device when none is open yet.
-        engine::AudioDevice::Open(options.Headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
-    } catch (const engine::AudioError& error) {
-        engine::Log::Error(std::string("Cannot start the audio: ") + error.what());
-        return 1;
+        display = engine::Display::Open(options.Headless ? engine::GraphicsMode::Headless
+                                                         : engine::GraphicsMode::Window,
+                                        options.Width, options.Height);
+    } catch (const std::runtime_error& error) {
+        graphicsError = error.what();
     }
     GameAssets assets;
     try {
-        assets = GameAssets::Load(options.AssetsDir);
+        assets = loading.get();
+    } catch (const engine::AudioError& error) {
+        engine::Log::Error(std::string("Cannot start the audio: ") + error.what());
+        return 1;
     } catch (const engine::SettingsError& error) {
         engine::Log::Error(error.what());
         return 1;
@@ -69,13 +84,8 @@ int Game::Run(const LaunchOptions& options) {
             return 1;
         }
     }
-    std::unique_ptr<engine::Display> display;
-    try {
-        display = engine::Display::Open(options.Headless ? engine::GraphicsMode::Headless
-                                                         : engine::GraphicsMode::Window,
-                                        options.Width, options.Height);
-    } catch (const std::runtime_error& error) {
-        engine::Log::Error(std::string("Cannot start the graphics: ") + error.what());
+    if (!display) {
+        engine::Log::Error("Cannot start the graphics: " + graphicsError);
         return 1;
     }
     if (options.Level)

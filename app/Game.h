@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/GameAssets.h"
 #include "app/LaunchOptions.h"
 
 namespace engine {
 class Display;
 }
-struct GameAssets;
 
 // Sets the engine up from the launch options, registers the scenes, runs the frame loop until the
 // program should stop, and writes what the options ask for on the way out.
@@ -15,6 +15,8 @@ public:
     static int Run(const LaunchOptions& options);
 
 private:
+    // Opens the audio device and loads the assets; throws AudioError or SettingsError.
+    static GameAssets LoadAudioAndAssets(const LaunchOptions& options);
     // Each scene's builder logs the scene's name as it builds it.
     static void RegisterScenes(const GameAssets& assets);
     static bool ShouldStop(const LaunchOptions& options, int framesRun);
