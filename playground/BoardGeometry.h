@@ -6,6 +6,10 @@
 // Where the board's cells lie. Cell (x, y) is one unit wide in the puzzle root's space, with x to
 // the right, y upwards and the board centred on the root's origin.
 struct BoardGeometry {
+    // The playground's scale stays within these while it is zoomed.
+    static constexpr float MinZoomScale = 0.2f;
+    static constexpr float MaxZoomScale = 3.0f;
+
     int SizeX = 5;
     int SizeY = 5;
 

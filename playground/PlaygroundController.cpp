@@ -27,13 +27,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr float kMinZoomScale = 0.2f;
-constexpr float kMaxZoomScale = 3.0f;
-
-} // namespace
-
 void PlaygroundController::Awake() {
     s_ActiveInstance = this;
     float scale = PresentationSettings->BoardScale;
@@ -230,7 +223,8 @@ void PlaygroundController::OnZoomStart() {
 }
 
 void PlaygroundController::OnZoom(float factor) {
-    float s = std::clamp(m_ScaleOnZoomStart + factor, kMinZoomScale, kMaxZoomScale);
+    float s =
+        std::clamp(m_ScaleOnZoomStart + factor, BoardGeometry::MinZoomScale, BoardGeometry::MaxZoomScale);
     GetTransform().SetLocalScale({s, s, s});
     engine::Box3 board = Geometry().RectangleUnderZoom(s, GetTransform().LocalPosition());
     BoardMinWorldCoords = board.Min;

@@ -33,7 +33,8 @@ struct PresentationSettings;
 // done by the helpers of this folder: BoardBuilder and FragmentBuilder (the board and the level's
 // fragments), StartLayout (the fragments beside the board), FragmentDrag with PutDownRules (drag
 // and put-down), RenderPriorityList (drawing order), PlaygroundSounds, LevelCompletion and
-// EndLevelAnimation (the won level), BoardGeometry (cells and the board rectangle).
+// EndLevelAnimation (the won level), BoardGeometry (cells, the board rectangle and the zoom's limits),
+// CreatorEditing (creation mode).
 class PlaygroundController : public engine::SceneSingleton<PlaygroundController> {
 public:
     bool CreationMode = true;
