@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/net/HttpClient.h"
+#include "engine/net/S3Result.h"
+#include "engine/net/S3Settings.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// The S3 requests the game needs, path-style and signed with AWS Signature V4 by libcurl, each with
+// the payload's SHA-256 in x-amz-content-sha256. Requests run on the HTTP client's worker thread
+// and so do the completions (hand them to MainThreadQueue before touching game state). Object keys
+// are percent-encoded here; pass them plain ("analytics/dt=2026-01-31/a-1.jsonl").
+class S3Client {
+public:
+    using Completion = std::function<void(S3Result)>;
+
+    S3Client(S3Settings settings, std::shared_ptr<HttpClient> http);
+
+    const S3Settings& Settings() const { return m_Settings; }
+
+    // Ok when the bucket exists and the keys are accepted.
+    void HeadBucket(Completion done) const;
+    // The object's bytes and ETag; with ifNoneMatch set to its current ETag, NotModified instead.
+    void GetObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
+                   Completion done) const;
+    // Stores the bytes under the key (replacing what was there); the result carries the ETag.
+    void PutObject(const std::string& key, std::string body, const std::string& contentType,
+                   Completion done) const;
+
+    // The SHA-256 of the bytes in lower-case hex.
+    static std::string Sha256Hex(const std::string& bytes);
+    // Percent-encodes everything but unreserved characters and '/'.
+    static std::string EncodeKey(const std::string& key);
+    // The result of one answered or failed request.
+    static S3Result ResultOf(const HttpResponse& response);
+
+private:
+    HttpRequest Request(const std::string& method, const std::string& key, std::string body) const;
+    void Send(HttpRequest request, Completion done) const;
+
+    S3Settings m_Settings;
+    std::shared_ptr<HttpClient> m_Http;
+};
+
+} // namespace engine
