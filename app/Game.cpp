@@ -22,6 +22,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
 #include "engine/platform/Display.h"
+#include "services/CloudAnalyticsMicrosystem.h"
+#include "services/CloudServices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +76,8 @@ int Game::Run(const LaunchOptions& options) {
         engine::Log::Error(error.what());
         return 1;
     }
+    if (!StartServices(options))
+        return 1;
     if (options.Create)
         assets.MainScene.CreationMode = true;
     std::optional<AuthoringCommand> authoring;
@@ -104,13 +108,28 @@ int Game::Run(const LaunchOptions& options) {
     if (options.StoreScreenshots)
         storeScreenshots.emplace();
     RunFrames(options, *display);
+    CloudServices::FlushAnalytics();
     int status = Finish(options, *display);
+    CloudServices::Shutdown();
     if ((autoplay && autoplay->Failed()) || (storeScreenshots && storeScreenshots->Failed()) ||
         (authoring && authoring->Status() != 0))
         status = 1;
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();
     return status;
+}
+
+bool Game::StartServices(const LaunchOptions& options) {
+    const std::filesystem::path settings = std::filesystem::path(options.AssetsDir) / "settings" / "services.json";
+    const std::filesystem::path dataDir = engine::Preferences::FilePath().parent_path();
+    try {
+        CloudServices::Configure(ServicesSettings::Load(settings, dataDir), dataDir);
+    } catch (const engine::SettingsError& error) {
+        engine::Log::Error(error.what());
+        return false;
+    }
+    CloudAnalyticsMicrosystem::ResetServiceState();
+    return true;
 }
 
 void Game::RegisterScenes(const GameAssets& assets) {

@@ -19,6 +19,8 @@ private:
     static GameAssets LoadAudioAndAssets(const LaunchOptions& options);
     // Each scene's builder logs the scene's name as it builds it.
     static void RegisterScenes(const GameAssets& assets);
+    // The cloud services from the services settings; false (with a message) for bad settings.
+    static bool StartServices(const LaunchOptions& options);
     static bool ShouldStop(const LaunchOptions& options, int framesRun);
     static void RunFrames(const LaunchOptions& options, engine::Display& display);
     static int Finish(const LaunchOptions& options, engine::Display& display);

@@ -3,6 +3,9 @@
 #include "app/GameAssets.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
+#include "services/AnalyticsManager.h"
+#include "services/CloudAnalyticsMicrosystem.h"
+#include "services/DebugAnalyticsMicrosystem.h"
 #include "shell/AudioManager.h"
 
 using engine::SceneObject;
@@ -27,8 +30,17 @@ void MakeAudioManager(const std::shared_ptr<AudioSettings>& settings) {
     manager->SetDraggingSource(dragging->AddComponent<engine::AudioSource>());
 }
 
+// The logging provider first, then the cloud one, whose dependency check the other services wait for.
+void MakeAnalyticsManager() {
+    SceneObject* object = SceneObject::Create("AnalyticsManager");
+    object->AddComponent<AnalyticsManager>();
+    object->AddComponent<DebugAnalyticsMicrosystem>();
+    object->AddComponent<CloudAnalyticsMicrosystem>();
+}
+
 } // namespace
 
 void LateLoaderScene::Build(const GameAssets& assets) {
     MakeAudioManager(assets.Audio);
+    MakeAnalyticsManager();
 }

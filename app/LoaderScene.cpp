@@ -1,5 +1,6 @@
 #include "app/LoaderScene.h"
 
+#include "app/AppStartReport.h"
 #include "app/GameAssets.h"
 #include "app/UiFactory.h"
 #include "engine/SceneObject.h"
@@ -29,6 +30,7 @@ void LoaderScene::Build(const GameAssets& assets) {
     auto* fade = root.AddComponent<LoadingCanvasFadeout>();
     fade->SetEnabled(false);
     root.AddComponent<LoaderInitializable>();
+    root.AddComponent<AppStartReport>();
 
     engine::RectTransform* backgroundRect = UiFactory::FillingElement("Background", root.GetTransform());
     auto* background = backgroundRect->GetSceneObject().AddComponent<engine::Image>();

@@ -11,6 +11,7 @@
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 #include "services/AnalyticsManager.h"
+#include "services/DebugAnalyticsMicrosystem.h"
 #include "shell/FPSCounter.h"
 #include "shell/LevelLabelController.h"
 #include "shell/UIManager.h"
@@ -33,7 +34,11 @@ protected:
         PlayTest::SetUp();
         StartAnalytics();
     }
-    static void StartAnalytics() { SceneObject::Create("Analytics")->AddComponent<AnalyticsManager>(); }
+    static void StartAnalytics() {
+        SceneObject* analytics = SceneObject::Create("Analytics");
+        analytics->AddComponent<AnalyticsManager>();
+        analytics->AddComponent<DebugAnalyticsMicrosystem>();
+    }
     void CompleteLevel() {
         DragTileTo(0, CellCentre(0, 0));
         ASSERT_TRUE(Playground().LevelIsComplete());

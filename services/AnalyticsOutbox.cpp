@@ -1,0 +1,259 @@
+#include "services/AnalyticsOutbox.h"
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kOutboxFile = "analytics-outbox.jsonl";
+constexpr const char* kStateFile = "analytics-state.json";
+constexpr std::string_view kSeqPrefix = "{\"seq\":";
+
+std::string NewInstallId() {
+    std::random_device device;
+    std::string id;
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i)
+        id += kHex[device() % 16];
+    return id;
+}
+
+// The sequence number of an outbox line, or none for a damaged line.
+std::optional<int64_t> SeqOf(const std::string& line) {
+    if (line.compare(0, kSeqPrefix.size(), kSeqPrefix) != 0 || line.back() != '}')
+        return std::nullopt;
+    int64_t seq = 0;
+    const char* begin = line.data() + kSeqPrefix.size();
+    auto [end, error] = std::from_chars(begin, line.data() + line.size(), seq);
+    if (error != std::errc() || *end != ',' || !nlohmann::json::accept(line))
+        return std::nullopt;
+    return seq;
+}
+
+} // namespace
+
+AnalyticsOutbox::~AnalyticsOutbox() {
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+}
+
+bool AnalyticsOutbox::Open(const std::filesystem::path& dir, int capacity) {
+    std::string state;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Dir = dir;
+        m_Capacity = capacity;
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        LoadState();
+        LoadOutbox();
+        EnforceCapacity();
+        state = StateJson();
+    }
+    if (!WriteState(state))
+        return false;
+    Compact();
+    std::lock_guard lock(m_Mutex);
+    return m_Fd >= 0;
+}
+
+bool AnalyticsOutbox::CompactionDue() const {
+    std::lock_guard lock(m_Mutex);
+    return m_FileLines > 2 * static_cast<int64_t>(m_Capacity);
+}
+
+void AnalyticsOutbox::LoadState() {
+    std::ifstream in(m_Dir / kStateFile);
+    if (!in) {
+        m_InstallId = NewInstallId();
+        return;
+    }
+    try {
+        nlohmann::json state = nlohmann::json::parse(in);
+        m_InstallId = state.at("InstallId").get<std::string>();
+        m_NextBatch = state.at("NextBatch").get<int64_t>();
+        m_NextSeq = state.at("NextSeq").get<int64_t>();
+        m_KeptFromSeq = state.at("KeptFromSeq").get<int64_t>();
+        m_Dropped = state.at("Dropped").get<int64_t>();
+        if (const auto& pending = state.at("Pending"); !pending.is_null())
+            m_Pending = Batch{pending.at("Key").get<std::string>(), pending.at("Body").get<std::string>(),
+                              pending.at("Events").get<int>()};
+    } catch (const std::exception& problem) {
+        engine::Log::Error((m_Dir / kStateFile).string() + ": damaged (" + problem.what() +
+                           "); the analytics outbox starts afresh");
+        m_InstallId = NewInstallId();
+        m_NextBatch = 1;
+        m_Pending.reset();
+    }
+    if (m_InstallId.empty())
+        m_InstallId = NewInstallId();
+}
+
+void AnalyticsOutbox::LoadOutbox() {
+    std::ifstream in(m_Dir / kOutboxFile);
+    std::string line;
+    int damaged = 0;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        std::optional<int64_t> seq = SeqOf(line);
+        if (!seq) {
+            ++damaged; // a line cut short as the program was killed mid-write
+            continue;
+        }
+        m_NextSeq = std::max(m_NextSeq, *seq + 1);
+        if (*seq >= m_KeptFromSeq)
+            m_Entries.push_back({*seq, std::move(line)});
+    }
+    if (damaged)
+        engine::Log::Warning((m_Dir / kOutboxFile).string() + ": skipped " + std::to_string(damaged) +
+                             " damaged line(s)");
+}
+
+void AnalyticsOutbox::EnforceCapacity() {
+    while (static_cast<int>(m_Entries.size()) > m_Capacity) {
+        m_Entries.pop_front();
+        ++m_Dropped;
+        m_KeptFromSeq = m_Entries.front().Seq;
+    }
+}
+
+std::string AnalyticsOutbox::StateJson() const {
+    nlohmann::json pending = nullptr;
+    if (m_Pending)
+        pending = {{"Key", m_Pending->Key}, {"Body", m_Pending->Body}, {"Events", m_Pending->Events}};
+    nlohmann::json state = {{"InstallId", m_InstallId}, {"NextBatch", m_NextBatch},   {"NextSeq", m_NextSeq},
+                            {"KeptFromSeq", m_KeptFromSeq}, {"Dropped", m_Dropped}, {"Pending", pending}};
+    return state.dump() + "\n";
+}
+
+bool AnalyticsOutbox::WriteState(const std::string& json) {
+    std::string error;
+    if (engine::AtomicFile::Write(m_Dir / kStateFile, json, &error))
+        return true;
+    engine::Log::Error((m_Dir / kStateFile).string() + ": cannot be written: " + error);
+    return false;
+}
+
+void AnalyticsOutbox::Append(const std::string& eventObject) {
+    std::lock_guard lock(m_Mutex);
+    const int64_t seq = m_NextSeq++;
+    std::string line;
+    line.reserve(eventObject.size() + 24);
+    line += kSeqPrefix;
+    line += std::to_string(seq);
+    line += eventObject.size() > 2 ? "," : "";
+    line.append(eventObject, 1);
+    WriteLine(line);
+    m_Entries.push_back({seq, std::move(line)});
+    EnforceCapacity();
+}
+
+void AnalyticsOutbox::WriteLine(const std::string& line) {
+    if (m_Fd < 0)
+        return;
+    std::string withEnd = line + "\n";
+    // One write per line: a kill leaves whole lines, or one cut short that the next start skips.
+    if (::write(m_Fd, withEnd.data(), withEnd.size()) != static_cast<ssize_t>(withEnd.size()) && !m_WriteFailed) {
+        m_WriteFailed = true;
+        engine::Log::Error((m_Dir / kOutboxFile).string() + ": cannot be written; events are kept in memory");
+    }
+    ++m_FileLines;
+}
+
+int AnalyticsOutbox::Waiting() const {
+    std::lock_guard lock(m_Mutex);
+    return static_cast<int>(m_Entries.size()) + (m_Pending ? m_Pending->Events : 0);
+}
+
+int AnalyticsOutbox::Unbatched() const {
+    std::lock_guard lock(m_Mutex);
+    return static_cast<int>(m_Entries.size());
+}
+
+std::optional<AnalyticsOutbox::Batch> AnalyticsOutbox::CurrentBatch(int maxEvents, const std::string& prefix,
+                                                                    const std::string& utcDate) {
+    std::string state;
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Pending)
+            return m_Pending;
+        if (m_Entries.empty() && m_Dropped == 0)
+            return std::nullopt;
+        Batch batch;
+        batch.Key = prefix + "dt=" + utcDate + "/" + m_InstallId + "-" + std::to_string(m_NextBatch) + ".jsonl";
+        if (m_Dropped > 0) {
+            const nlohmann::json dropped = {{"name", "events_dropped"},
+                                            {"params", {{"count", m_Dropped}}},
+                                            {"install", m_InstallId}};
+            batch.Body += dropped.dump() + "\n";
+            ++batch.Events;
+        }
+        while (!m_Entries.empty() && batch.Events < maxEvents) {
+            batch.Body += m_Entries.front().Line + "\n";
+            m_KeptFromSeq = m_Entries.front().Seq + 1;
+            m_Entries.pop_front();
+            ++batch.Events;
+        }
+        ++m_NextBatch;
+        m_Dropped = 0;
+        m_Pending = batch;
+        state = StateJson();
+    }
+    // Only the upload thread writes the state, so the writes keep their order.
+    WriteState(state);
+    return m_Pending;
+}
+
+void AnalyticsOutbox::Acknowledge() {
+    std::string state;
+    {
+        std::lock_guard lock(m_Mutex);
+        if (!m_Pending)
+            return;
+        m_Pending.reset();
+        state = StateJson();
+    }
+    if (WriteState(state))
+        Compact();
+}
+
+void AnalyticsOutbox::Compact() {
+    std::string content;
+    int64_t last = 0;
+    {
+        std::lock_guard lock(m_Mutex);
+        for (const Entry& entry : m_Entries)
+            content += entry.Line + "\n";
+        last = m_Entries.empty() ? m_KeptFromSeq - 1 : m_Entries.back().Seq;
+    }
+    const std::filesystem::path file = m_Dir / kOutboxFile;
+    std::string error;
+    if (!engine::AtomicFile::Write(file, content, &error)) {
+        engine::Log::Error(file.string() + ": cannot be rewritten: " + error);
+        std::lock_guard lock(m_Mutex);
+        if (m_Fd < 0)
+            m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        return;
+    }
+    std::lock_guard lock(m_Mutex);
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_FileLines = 0;
+    // Events appended while the new file was written went to the old one: they follow here.
+    for (const Entry& entry : m_Entries) {
+        if (entry.Seq > last)
+            WriteLine(entry.Line);
+        else
+            ++m_FileLines;
+    }
+}

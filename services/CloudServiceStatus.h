@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/net/S3Result.h"
+
+// The outcome of the cloud services' dependency check (a signed HEAD of the bucket).
+enum class CloudServiceStatus { Pending, Available, NotConfigured, Unreachable, Denied, TimedOut, Unavailable };
+
+// "pending", "available", "not configured", "unreachable", "denied", "timed out", "unavailable".
+const char* CloudServiceStatusName(CloudServiceStatus status);
+// What a HEAD of the bucket that ended so means for the services.
+CloudServiceStatus CloudServiceStatusOf(engine::S3Outcome outcome);

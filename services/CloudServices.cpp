@@ -1,0 +1,55 @@
+#include "services/CloudServices.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex s_Mutex;
+std::shared_ptr<CloudServices> s_Instance;
+
+} // namespace
+
+CloudServices::CloudServices(const ServicesSettings& settings, const std::filesystem::path& dataDir)
+    : m_Settings(settings), m_Http(std::make_shared<engine::HttpClient>()),
+      m_Store(std::make_shared<const engine::S3Client>(settings.S3, m_Http)),
+      m_Analytics(std::make_unique<CloudAnalyticsClient>(settings, m_Store, dataDir)) {}
+
+CloudServices::~CloudServices() {
+    // A hanging request must not hold the exit: cancel it before the upload thread is joined.
+    m_Http->Shutdown();
+    m_Analytics.reset();
+}
+
+void CloudServices::Configure(const ServicesSettings& settings, const std::filesystem::path& dataDir) {
+    Shutdown();
+    auto services = std::make_shared<CloudServices>(settings, dataDir);
+    std::lock_guard lock(s_Mutex);
+    s_Instance = std::move(services);
+}
+
+void CloudServices::Shutdown() {
+    std::shared_ptr<CloudServices> old;
+    {
+        std::lock_guard lock(s_Mutex);
+        old = std::move(s_Instance);
+    }
+    // The last reference may be a completion in flight; it lets go once its request is cancelled.
+    old.reset();
+}
+
+void CloudServices::FlushAnalytics() {
+    std::shared_ptr<CloudServices> services = Instance();
+    if (!services)
+        return;
+    const auto limit = std::chrono::milliseconds(static_cast<int>(services->m_Settings.ExitFlushSeconds * 1000));
+    services->m_Analytics->Flush(limit);
+}
+
+std::shared_ptr<CloudServices> CloudServices::Instance() {
+    std::lock_guard lock(s_Mutex);
+    return s_Instance;
+}
+
+void CloudServices::CheckDependencies(std::function<void(CloudServiceStatus)> done) const {
+    m_Store->HeadBucket([done = std::move(done)](engine::S3Result result) { done(CloudServiceStatusOf(result.Outcome)); });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/net/HttpClient.h"
+#include "engine/net/S3Client.h"
+#include "services/CloudAnalyticsClient.h"
+#include "services/CloudServiceStatus.h"
+#include "services/ServicesSettings.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// The cloud services' default app: one S3-compatible bucket behind the dependency check, the
+// analytics client, remote configuration and the storage console. Made once at program start from
+// the services settings; every request runs on its HTTP worker thread.
+class CloudServices {
+public:
+    // Replaces the default app (the old one is shut down).
+    static void Configure(const ServicesSettings& settings, const std::filesystem::path& dataDir);
+    // Stores what analytics still hold, waiting up to ExitFlushSeconds (at exit).
+    static void FlushAnalytics();
+    // Cancels what is in flight and drops the default app.
+    static void Shutdown();
+    // The default app; none before Configure and after Shutdown.
+    static std::shared_ptr<CloudServices> Instance();
+
+    const ServicesSettings& Settings() const { return m_Settings; }
+    // The bucket, for objects by name (the storage console keeps its own under StoragePrefix).
+    const engine::S3Client& Storage() const { return *m_Store; }
+    std::shared_ptr<const engine::S3Client> StoreClient() const { return m_Store; }
+    CloudAnalyticsClient& Analytics() { return *m_Analytics; }
+
+    // A signed HEAD of the bucket; the status arrives on the HTTP worker thread.
+    void CheckDependencies(std::function<void(CloudServiceStatus)> done) const;
+
+    CloudServices(const ServicesSettings& settings, const std::filesystem::path& dataDir);
+    ~CloudServices();
+
+private:
+    ServicesSettings m_Settings;
+    std::shared_ptr<engine::HttpClient> m_Http;
+    std::shared_ptr<const engine::S3Client> m_Store;
+    std::unique_ptr<CloudAnalyticsClient> m_Analytics;
+};

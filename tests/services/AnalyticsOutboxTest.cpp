@@ -1,0 +1,124 @@
+#include "support/TestDirectory.h"
+
+#include "engine/LogCapture.h"
+#include "services/AnalyticsOutbox.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnalyticsOutboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = TestDirectory("outbox") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_Dir);
+    }
+    // A new outbox on the same files: what the next run of a killed program sees.
+    std::unique_ptr<AnalyticsOutbox> Reopen(int capacity = 100) {
+        auto outbox = std::make_unique<AnalyticsOutbox>();
+        EXPECT_TRUE(outbox->Open(m_Dir, capacity));
+        return outbox;
+    }
+    static void Append(AnalyticsOutbox& outbox, int from, int to) {
+        for (int i = from; i <= to; ++i)
+            outbox.Append("{\"name\":\"e" + std::to_string(i) + "\"}");
+    }
+    // The names of a batch's events, in order.
+    static std::vector<std::string> Names(const AnalyticsOutbox::Batch& batch) {
+        std::vector<std::string> names;
+        std::istringstream lines(batch.Body);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto event = nlohmann::json::parse(line);
+            std::string name = event.at("name");
+            if (name == "events_dropped")
+                name += " " + std::to_string(event.at("params").at("count").get<int>());
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    fs::path m_Dir;
+    engine::LogCapture m_Log;
+};
+
+} // namespace
+
+TEST_F(AnalyticsOutboxTest, ABatchKeepsItsNameAndBytesUntilAcknowledgedAndThenNeverReturns) {
+    auto outbox = Reopen();
+    Append(*outbox, 1, 3);
+    const auto first = outbox->CurrentBatch(2, "analytics/", "2026-01-31");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Key, "analytics/dt=2026-01-31/" + outbox->InstallId() + "-1.jsonl");
+    EXPECT_EQ(Names(*first), (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_EQ(outbox->Waiting(), 3);
+
+    // Killed before the store answered: the next run retries the very same object.
+    auto restarted = Reopen();
+    EXPECT_EQ(restarted->InstallId(), outbox->InstallId());
+    EXPECT_EQ(restarted->Waiting(), 3);
+    const auto retried = restarted->CurrentBatch(2, "analytics/", "2026-02-01");
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(retried->Key, first->Key);
+    EXPECT_EQ(retried->Body, first->Body);
+
+    restarted->Acknowledge();
+    EXPECT_EQ(restarted->Waiting(), 1);
+    Append(*restarted, 4, 4);
+    auto later = Reopen();
+    EXPECT_EQ(later->Waiting(), 2);
+    const auto second = later->CurrentBatch(10, "analytics/", "2026-02-01");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Key, "analytics/dt=2026-02-01/" + outbox->InstallId() + "-2.jsonl");
+    EXPECT_EQ(Names(*second), (std::vector<std::string>{"e3", "e4"}));
+    later->Acknowledge();
+    EXPECT_FALSE(later->CurrentBatch(10, "analytics/", "2026-02-01"));
+    EXPECT_EQ(Reopen()->Waiting(), 0);
+}
+
+TEST_F(AnalyticsOutboxTest, AboveItsCapacityTheOldestGoAndTheNextBatchCountsThemOnce) {
+    auto outbox = Reopen(3);
+    Append(*outbox, 1, 5);
+    EXPECT_EQ(outbox->Waiting(), 3);
+    // A restart before the batch must not count the same drop again.
+    auto restarted = Reopen(3);
+    EXPECT_EQ(restarted->Waiting(), 3);
+    const auto batch = restarted->CurrentBatch(10, "a/", "2026-01-31");
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(Names(*batch), (std::vector<std::string>{"events_dropped 2", "e3", "e4", "e5"}));
+    restarted->Acknowledge();
+    Append(*restarted, 6, 6);
+    EXPECT_EQ(Names(*restarted->CurrentBatch(10, "a/", "2026-01-31")), (std::vector<std::string>{"e6"}));
+}
+
+TEST_F(AnalyticsOutboxTest, ALineCutShortByAKillIsSkippedAndTheRestKept) {
+    {
+        auto outbox = Reopen();
+        Append(*outbox, 1, 2);
+    }
+    std::ofstream(m_Dir / "analytics-outbox.jsonl", std::ios::app) << "{\"seq\":3,\"name\":\"e";
+    auto outbox = Reopen();
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning, "skipped 1 damaged line"), 1);
+    Append(*outbox, 4, 4);
+    EXPECT_EQ(Reopen()->Waiting(), 3);
+    EXPECT_EQ(Names(*outbox->CurrentBatch(10, "a/", "d")), (std::vector<std::string>{"e1", "e2", "e4"}));
+}
+
+TEST_F(AnalyticsOutboxTest, ADamagedStateFileIsReportedAndTheEventsStay) {
+    {
+        auto outbox = Reopen();
+        Append(*outbox, 1, 2);
+    }
+    std::ofstream(m_Dir / "analytics-state.json") << "{\"InstallId\": 5";
+    auto outbox = Reopen();
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Error, "analytics-state.json: damaged"), 1);
+    EXPECT_EQ(outbox->Waiting(), 2);
+    EXPECT_FALSE(outbox->InstallId().empty());
+}
