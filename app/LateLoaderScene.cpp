@@ -6,6 +6,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/DebugAnalyticsMicrosystem.h"
+#include "services/RemoteConfigManager.h"
 #include "shell/AudioManager.h"
 
 using engine::SceneObject;
@@ -43,4 +44,5 @@ void MakeAnalyticsManager() {
 void LateLoaderScene::Build(const GameAssets& assets) {
     MakeAudioManager(assets.Audio);
     MakeAnalyticsManager();
+    SceneObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
 }

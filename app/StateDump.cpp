@@ -7,6 +7,9 @@
 #include "engine/Preferences.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
+#include "services/CloudAnalyticsMicrosystem.h"
+#include "services/CloudServices.h"
+#include "services/RemoteConfigManager.h"
 #include "tools/CryptoManager.h"
 
 #include <nlohmann/json.hpp>
@@ -50,6 +53,22 @@ nlohmann::json FragmentJson(const FragmentController& fragment) {
             {"status", StatusName(fragment.PuzzleStatus())}};
 }
 
+// "ready" is true, false while the dependency check runs, or the name of its failure.
+nlohmann::json ServicesJson() {
+    nlohmann::json services = nlohmann::json::object();
+    const CloudServiceStatus status = CloudAnalyticsMicrosystem::ServiceStatus();
+    if (status == CloudServiceStatus::Available || status == CloudServiceStatus::Pending)
+        services["ready"] = status == CloudServiceStatus::Available;
+    else
+        services["ready"] = CloudServiceStatusName(status);
+    RemoteConfigManager* remote = RemoteConfigManager::Instance();
+    services["remoteConfigInitialized"] = remote && remote->IsInitialized();
+    services["adsCooldown"] = remote ? nlohmann::json(remote->AdsCooldown()) : nlohmann::json(nullptr);
+    std::shared_ptr<CloudServices> cloud = CloudServices::Instance();
+    services["outboxEvents"] = cloud ? cloud->Analytics().Waiting() : 0;
+    return services;
+}
+
 } // namespace
 
 std::string StateDump::ToJson() {
@@ -74,6 +93,7 @@ std::string StateDump::ToJson() {
             fragments.push_back(FragmentJson(*fragment));
     }
     state["fragments"] = fragments;
+    state["services"] = ServicesJson();
     return state.dump(2) + "\n";
 }
 

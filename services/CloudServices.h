@@ -4,6 +4,7 @@
 #include "engine/net/S3Client.h"
 #include "services/CloudAnalyticsClient.h"
 #include "services/CloudServiceStatus.h"
+#include "services/RemoteConfigClient.h"
 #include "services/ServicesSettings.h"
 
 #include <filesystem>
@@ -29,6 +30,8 @@ public:
     const engine::S3Client& Storage() const { return *m_Store; }
     std::shared_ptr<const engine::S3Client> StoreClient() const { return m_Store; }
     CloudAnalyticsClient& Analytics() { return *m_Analytics; }
+    // Main thread only.
+    RemoteConfigClient& RemoteConfig() { return *m_RemoteConfig; }
 
     // A signed HEAD of the bucket; the status arrives on the HTTP worker thread.
     void CheckDependencies(std::function<void(CloudServiceStatus)> done) const;
@@ -41,4 +44,5 @@ private:
     std::shared_ptr<engine::HttpClient> m_Http;
     std::shared_ptr<const engine::S3Client> m_Store;
     std::unique_ptr<CloudAnalyticsClient> m_Analytics;
+    std::unique_ptr<RemoteConfigClient> m_RemoteConfig;
 };
