@@ -7,25 +7,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-// A server on 127.0.0.1 that accepts connections and then either never answers or answers every
-// request with 500: what a store that hangs or fails looks like to the game.
+// A server on 127.0.0.1 that looks like a store in trouble: it accepts connections and never
+// answers (Hang), answers every request with 500 (Answer500), or stops listening (Refuse). It can
+// first pass a number of connections through to a real store, so that a game starts with working
+// services and then loses them.
 class MisbehavingServer {
 public:
-    enum class Mode { Hang, Answer500 };
+    enum class Mode { Hang, Answer500, Refuse };
 
-    MisbehavingServer(int port, Mode mode) : m_Mode(mode) {
+    MisbehavingServer(int port, Mode mode, int forwardFirst = 0, int storePort = 0)
+        : m_Mode(mode), m_ForwardFirst(forwardFirst), m_StorePort(storePort) {
         m_Listener = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
         ::setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = Address(port);
         if (::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(m_Listener, 16) != 0) {
             ::close(m_Listener);
@@ -36,49 +37,110 @@ public:
     ~MisbehavingServer() {
         m_Stop = true;
         m_Thread.join();
+        for (std::thread& relay : m_Relays)
+            relay.join();
         for (int client : m_Clients)
             ::close(client);
-        ::close(m_Listener);
+        if (m_Listener >= 0)
+            ::close(m_Listener);
     }
     int Connections() const { return m_Connections; }
 
 private:
+    static sockaddr_in Address(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
     void Serve() {
         while (!m_Stop) {
-            std::vector<pollfd> fds{{m_Listener, POLLIN, 0}};
+            std::vector<pollfd> fds;
+            if (m_Listener >= 0)
+                fds.push_back({m_Listener, POLLIN, 0});
             for (int client : m_Clients)
                 fds.push_back({client, POLLIN, 0});
+            if (fds.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             if (::poll(fds.data(), fds.size(), 50) <= 0)
                 continue;
-            if (fds[0].revents & POLLIN) {
-                int client = ::accept(m_Listener, nullptr, nullptr);
-                if (client >= 0) {
-                    m_Clients.push_back(client);
-                    ++m_Connections;
-                }
+            size_t first = 0;
+            if (m_Listener >= 0) {
+                first = 1;
+                if (fds[0].revents & POLLIN)
+                    Accept();
             }
-            for (size_t i = 1; i < fds.size(); ++i)
+            for (size_t i = first; i < fds.size(); ++i)
                 if (fds[i].revents & POLLIN)
                     Read(fds[i].fd);
         }
     }
+    void Accept() {
+        const int client = ::accept(m_Listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        ++m_Connections;
+        if (m_Connections <= m_ForwardFirst) {
+            m_Relays.emplace_back([this, client] { Relay(client); });
+            if (m_Connections == m_ForwardFirst && m_Mode == Mode::Refuse) {
+                ::close(m_Listener);
+                m_Listener = -1;
+            }
+            return;
+        }
+        m_Clients.push_back(client);
+    }
     void Read(int client) {
         char buffer[4096];
         const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0 || m_Mode == Mode::Hang)
+        if (got <= 0 || m_Mode != Mode::Answer500)
             return;
-        m_Request.append(buffer, static_cast<size_t>(got));
-        if (m_Request.find("\r\n\r\n") == std::string::npos)
+        std::string& request = m_Requests[client];
+        request.append(buffer, static_cast<size_t>(got));
+        if (request.find("\r\n\r\n") == std::string::npos)
             return;
-        m_Request.clear();
+        request.clear();
         static const std::string answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n";
         ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
+    // Passes one connection through to the store, both ways, until either side closes.
+    void Relay(int client) {
+        const int store = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Address(m_StorePort);
+        if (::connect(store, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(store);
+            ::close(client);
+            return;
+        }
+        pollfd fds[2] = {{client, POLLIN, 0}, {store, POLLIN, 0}};
+        char buffer[16384];
+        while (!m_Stop) {
+            if (::poll(fds, 2, 50) <= 0)
+                continue;
+            bool closed = false;
+            for (int i = 0; i < 2 && !closed; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t got = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+                closed = got <= 0 || ::send(fds[1 - i].fd, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got;
+            }
+            if (closed)
+                break;
+        }
+        ::close(store);
+        ::close(client);
+    }
 
     Mode m_Mode;
+    int m_ForwardFirst;
+    int m_StorePort;
     int m_Listener = -1;
     std::vector<int> m_Clients;
-    std::string m_Request;
+    std::vector<std::thread> m_Relays;
+    std::map<int, std::string> m_Requests;
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_Connections{0};
     std::thread m_Thread;

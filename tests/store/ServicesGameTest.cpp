@@ -1,0 +1,136 @@
+#include "store/LocalStore.h"
+#include "store/MisbehavingServer.h"
+#include "store/StoreTools.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+using nlohmann::json;
+using namespace store_tools;
+
+namespace {
+
+std::string Prefix(const std::string& name) {
+    return "game-" + std::to_string(::getpid()) + "-" + name + "/";
+}
+
+// Services settings of one test: its own objects, quick batches, short timeouts.
+json Services(const std::string& prefix) {
+    return {{"AnalyticsPrefix", prefix + "analytics/"},
+            {"RemoteConfigKey", prefix + "config/remote.json"},
+            {"UploadIntervalSeconds", 0.2},
+            {"ExitFlushSeconds", 1},
+            {"S3", {{"ConnectTimeoutSeconds", 0.5}, {"TotalTimeoutSeconds", 1}}}};
+}
+
+// "name level" for each stored event, in the order of their sequence numbers; every sequence
+// number must be there once.
+std::vector<std::string> Names(const json& stored) {
+    std::map<int64_t, std::string> bySeq;
+    for (const json& item : stored) {
+        const json& event = item.at("event");
+        std::string name = event.at("name");
+        if (event.at("params").contains("level"))
+            name += " " + std::to_string(event.at("params").at("level").get<int>());
+        EXPECT_TRUE(bySeq.emplace(event.at("seq").get<int64_t>(), name).second) << "stored twice: " << event;
+    }
+    std::vector<std::string> names;
+    for (const auto& [seq, name] : bySeq)
+        names.push_back(name);
+    return names;
+}
+
+const std::string kLevelsPlayed = "--autoplay --levels 1";
+
+} // namespace
+
+TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteValueIsSeen) {
+    const std::string prefix = Prefix("play");
+    Put(prefix + "config/remote.json", R"({"ads_cooldown": 42, "other": "x"})");
+    const auto dir = DataDir("services-play", Services(prefix));
+    const GameRun run = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), LocalStore::Get("S3_SECRET_KEY"),
+                                "--autoplay --levels 2");
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_EQ(run.State.at("services"),
+              json({{"ready", true}, {"remoteConfigInitialized", true}, {"adsCooldown", 42}, {"outboxEvents", 0}}));
+
+    const json stored = Events(prefix + "analytics/");
+    EXPECT_EQ(Names(stored), (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
+                                                        "levelRated", "level_start 2", "post_score 2"}));
+    const std::regex key(prefix + R"(analytics/dt=\d{4}-\d\d-\d\d/[0-9a-f]{16}-\d+\.jsonl)");
+    std::set<std::string> sessions;
+    for (const json& item : stored) {
+        EXPECT_TRUE(std::regex_match(item.at("key").get<std::string>(), key)) << item.at("key");
+        const json& event = item.at("event");
+        EXPECT_TRUE(std::regex_match(event.at("time").get<std::string>(),
+                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+        sessions.insert(event.at("session").get<std::string>());
+        if (event.at("name") == "post_score") {
+            EXPECT_EQ(event.at("params").at("score"), 1000000);
+            EXPECT_TRUE(event.at("params").at("timeInSeconds").is_number_integer());
+            EXPECT_EQ(event.at("params").at("levelId"),
+                      "levels/level_0" + std::to_string(event.at("params").at("level").get<int>()) + ".txt");
+        }
+    }
+    EXPECT_EQ(sessions.size(), 1u);
+}
+
+TEST(ServicesGameTest, AWrongSecretIsRefusedAndReportedAndTheGameStartsWithTheDefaults) {
+    const std::string secret = "s3cr3t-that-is-wrong";
+    const auto dir = DataDir("services-secret", Services(Prefix("secret")));
+    const GameRun run = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), secret, kLevelsPlayed);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_EQ(run.State.at("services").at("ready"), "denied");
+    EXPECT_EQ(run.State.at("services").at("adsCooldown"), 27);
+    EXPECT_EQ(run.State.at("storedLevelNum"), 2) << "the level was played";
+    EXPECT_NE(run.Log.find("Could not resolve all dependencies of the cloud services: denied"), std::string::npos);
+    EXPECT_EQ(run.Log.find(secret), std::string::npos);
+    EXPECT_EQ(run.State.dump().find(secret), std::string::npos);
+}
+
+TEST(ServicesGameTest, AStoreDownFromTheStartFailsTheCheckAndTheGameStillStarts) {
+    MisbehavingServer hanging(LocalStore::SparePort(0), MisbehavingServer::Mode::Hang);
+    MisbehavingServer failing(LocalStore::SparePort(1), MisbehavingServer::Mode::Answer500);
+    const std::pair<int, const char*> cases[] = {
+        {LocalStore::SparePort(2), "unreachable"}, {LocalStore::SparePort(0), "timed out"},
+        {LocalStore::SparePort(1), "unavailable"}};
+    for (auto [port, status] : cases) {
+        SCOPED_TRACE(status);
+        const auto dir = DataDir("services-down", Services(Prefix("down")));
+        const GameRun run = RunGame(dir, "http://127.0.0.1:" + std::to_string(port), "testing", kLevelsPlayed);
+        ASSERT_EQ(run.Status, 0) << run.Log;
+        EXPECT_EQ(run.State.at("services").at("ready"), status);
+        EXPECT_EQ(run.State.at("services").at("remoteConfigInitialized"), false);
+        EXPECT_EQ(run.State.at("storedLevelNum"), 2) << "the main scene came and its level was played";
+    }
+}
+
+TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
+    const std::string prefix = Prefix("lost");
+    const auto dir = DataDir("services-lost", Services(prefix));
+    const int storePort = std::stoi(LocalStore::Get("S3_PORT"));
+    int waiting = 0;
+    // The check and the remote configuration get through; then the store hangs, fails or is gone.
+    for (auto mode : {MisbehavingServer::Mode::Hang, MisbehavingServer::Mode::Answer500, MisbehavingServer::Mode::Refuse}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        MisbehavingServer store(LocalStore::SparePort(3), mode, 2, storePort);
+        const GameRun run =
+            RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(3)), "testing", kLevelsPlayed);
+        ASSERT_EQ(run.Status, 0) << run.Log;
+        EXPECT_EQ(run.State.at("services").at("ready"), true);
+        EXPECT_GT(run.State.at("services").at("outboxEvents").get<int>(), waiting);
+        waiting = run.State.at("services").at("outboxEvents");
+    }
+    const GameRun back = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+    ASSERT_EQ(back.Status, 0) << back.Log;
+    EXPECT_EQ(back.State.at("services").at("outboxEvents"), 0);
+    std::multiset<std::string> names;
+    for (const std::string& name : Names(Events(prefix + "analytics/")))
+        names.insert(name);
+    EXPECT_EQ(names, (std::multiset<std::string>{"app_open", "app_open", "app_open", "app_open", "level_start 1",
+                                                 "post_score 1", "pz_level1", "level_start 2", "post_score 2",
+                                                 "level_start 3", "post_score 3", "level_start 4", "post_score 4"}));
+}
