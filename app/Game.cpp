@@ -120,7 +120,8 @@ int Game::Run(const LaunchOptions& options) {
 }
 
 bool Game::StartServices(const LaunchOptions& options) {
-    const std::filesystem::path settings = std::filesystem::path(options.AssetsDir) / "settings" / "services.json";
+    const std::filesystem::path settings =
+        std::filesystem::path(options.AssetsDir) / "settings" / "services.json";
     const std::filesystem::path dataDir = engine::Preferences::FilePath().parent_path();
     try {
         CloudServices::Configure(ServicesSettings::Load(settings, dataDir), dataDir);

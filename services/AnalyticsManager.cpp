@@ -99,7 +99,8 @@ void AnalyticsManager::ReportLevelStarted(int levelNum) {
                          [&](IAnalyticsProvider& provider) { provider.ReportLevelStarted(levelNum); });
 }
 
-void AnalyticsManager::ReportGameplayEnded(int level, int points, int timeInSeconds, const std::string& levelId) {
+void AnalyticsManager::ReportGameplayEnded(int level, int points, int timeInSeconds,
+                                           const std::string& levelId) {
     ForEachReadyProvider("Could not report LevelEnded for provider ", [&](IAnalyticsProvider& provider) {
         provider.ReportLevelEnded(level, points, timeInSeconds, levelId);
         if (IsMilestone(level))
@@ -107,8 +108,8 @@ void AnalyticsManager::ReportGameplayEnded(int level, int points, int timeInSeco
     });
 }
 
-void AnalyticsManager::ReportLevelRated(const std::string& playerName, const std::string& levelId, int evaluation,
-                                        int timeInSeconds) {
+void AnalyticsManager::ReportLevelRated(const std::string& playerName, const std::string& levelId,
+                                        int evaluation, int timeInSeconds) {
     ForEachReadyProvider("Could not report EvaluateLevel for provider ", [&](IAnalyticsProvider& provider) {
         provider.ReportLevelRated(playerName, levelId, evaluation, timeInSeconds);
     });
@@ -118,7 +119,8 @@ void AnalyticsManager::ReportCustomEvent(const std::string& eventName) {
     ReportCustomEvent(eventName, nullptr, nullptr);
 }
 
-void AnalyticsManager::ReportCustomEvent(const std::string& eventName, const std::vector<std::string>* paramNames,
+void AnalyticsManager::ReportCustomEvent(const std::string& eventName,
+                                         const std::vector<std::string>* paramNames,
                                          const std::vector<std::string>* paramValues) {
     ForEachReadyProvider("Could not report CustomEvent for provider ", [&](IAnalyticsProvider& provider) {
         provider.ReportCustomEvent(eventName, paramNames, paramValues);

@@ -130,8 +130,9 @@ std::string AnalyticsOutbox::StateJson() const {
     nlohmann::json pending = nullptr;
     if (m_Pending)
         pending = {{"Key", m_Pending->Key}, {"Body", m_Pending->Body}, {"Events", m_Pending->Events}};
-    nlohmann::json state = {{"InstallId", m_InstallId}, {"NextBatch", m_NextBatch},   {"NextSeq", m_NextSeq},
-                            {"KeptFromSeq", m_KeptFromSeq}, {"Dropped", m_Dropped}, {"Pending", pending}};
+    nlohmann::json state = {{"InstallId", m_InstallId}, {"NextBatch", m_NextBatch},
+                            {"NextSeq", m_NextSeq},     {"KeptFromSeq", m_KeptFromSeq},
+                            {"Dropped", m_Dropped},     {"Pending", pending}};
     return state.dump() + "\n";
 }
 
@@ -162,7 +163,8 @@ void AnalyticsOutbox::WriteLine(const std::string& line) {
         return;
     std::string withEnd = line + "\n";
     // One write per line: a kill leaves whole lines, or one cut short that the next start skips.
-    if (::write(m_Fd, withEnd.data(), withEnd.size()) != static_cast<ssize_t>(withEnd.size()) && !m_WriteFailed) {
+    if (::write(m_Fd, withEnd.data(), withEnd.size()) != static_cast<ssize_t>(withEnd.size()) &&
+        !m_WriteFailed) {
         m_WriteFailed = true;
         engine::Log::Error((m_Dir / kOutboxFile).string() + ": cannot be written; events are kept in memory");
     }
@@ -189,11 +191,11 @@ std::optional<AnalyticsOutbox::Batch> AnalyticsOutbox::CurrentBatch(int maxEvent
         if (m_Entries.empty() && m_Dropped == 0)
             return std::nullopt;
         Batch batch;
-        batch.Key = prefix + "dt=" + utcDate + "/" + m_InstallId + "-" + std::to_string(m_NextBatch) + ".jsonl";
+        batch.Key =
+            prefix + "dt=" + utcDate + "/" + m_InstallId + "-" + std::to_string(m_NextBatch) + ".jsonl";
         if (m_Dropped > 0) {
-            const nlohmann::json dropped = {{"name", "events_dropped"},
-                                            {"params", {{"count", m_Dropped}}},
-                                            {"install", m_InstallId}};
+            const nlohmann::json dropped = {
+                {"name", "events_dropped"}, {"params", {{"count", m_Dropped}}}, {"install", m_InstallId}};
             batch.Body += dropped.dump() + "\n";
             ++batch.Events;
         }

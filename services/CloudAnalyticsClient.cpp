@@ -108,9 +108,9 @@ void CloudAnalyticsClient::Work() {
     auto next = Clock::now() + interval;
     std::unique_lock lock(m_Mutex);
     while (!m_Stopping) {
-        const bool due = m_Uploading && m_Outbox.Waiting() > 0 &&
-                         (m_FlushRequests > 0 || m_Outbox.Unbatched() >= m_Settings.BatchEvents ||
-                          Clock::now() >= next);
+        const bool due =
+            m_Uploading && m_Outbox.Waiting() > 0 &&
+            (m_FlushRequests > 0 || m_Outbox.Unbatched() >= m_Settings.BatchEvents || Clock::now() >= next);
         if (!due) {
             if (m_Uploading)
                 m_Wake.wait_until(lock, next);
@@ -153,8 +153,9 @@ bool CloudAnalyticsClient::UploadOne(bool quiet) {
     const engine::S3Result result = future.get();
     if (!result.Ok()) {
         if (!quiet)
-            engine::Log::Warning(std::string("Analytics upload failed (") + engine::S3OutcomeName(result.Outcome) +
-                                 "): " + result.Message + "; the events wait in the outbox");
+            engine::Log::Warning(std::string("Analytics upload failed (") +
+                                 engine::S3OutcomeName(result.Outcome) + "): " + result.Message +
+                                 "; the events wait in the outbox");
         return false;
     }
     m_Outbox.Acknowledge();

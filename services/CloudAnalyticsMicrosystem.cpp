@@ -62,15 +62,18 @@ void CloudAnalyticsMicrosystem::ReportAppStarted() {
 
 void CloudAnalyticsMicrosystem::ReportLevelStarted(int levelNum) {
     if (CloudAnalyticsClient* client = Client())
-        client->LogEvent(CloudAnalyticsClient::kEventLevelStart, {{CloudAnalyticsClient::kParameterLevel, levelNum}});
+        client->LogEvent(CloudAnalyticsClient::kEventLevelStart,
+                         {{CloudAnalyticsClient::kParameterLevel, levelNum}});
 }
 
-void CloudAnalyticsMicrosystem::ReportLevelEnded(int level, int points, int timeInSeconds, const std::string& levelId) {
+void CloudAnalyticsMicrosystem::ReportLevelEnded(int level, int points, int timeInSeconds,
+                                                 const std::string& levelId) {
     if (CloudAnalyticsClient* client = Client())
-        client->LogEvent(CloudAnalyticsClient::kEventPostScore, {{CloudAnalyticsClient::kParameterScore, points},
-                                                                 {CloudAnalyticsClient::kParameterLevel, level},
-                                                                 {"timeInSeconds", timeInSeconds},
-                                                                 {"levelId", levelId}});
+        client->LogEvent(CloudAnalyticsClient::kEventPostScore,
+                         {{CloudAnalyticsClient::kParameterScore, points},
+                          {CloudAnalyticsClient::kParameterLevel, level},
+                          {"timeInSeconds", timeInSeconds},
+                          {"levelId", levelId}});
 }
 
 void CloudAnalyticsMicrosystem::ReportCustomEvent(const std::string& eventName,
@@ -89,6 +92,8 @@ void CloudAnalyticsMicrosystem::ReportCustomEvent(const std::string& eventName,
 void CloudAnalyticsMicrosystem::ReportLevelRated(const std::string& playerName, const std::string& levelId,
                                                  int evaluation, int timeInSeconds) {
     if (CloudAnalyticsClient* client = Client())
-        client->LogEvent("levelRated",
-                         {{"playerName", playerName}, {"levelId", levelId}, {"rate", evaluation}, {"time", timeInSeconds}});
+        client->LogEvent("levelRated", {{"playerName", playerName},
+                                        {"levelId", levelId},
+                                        {"rate", evaluation},
+                                        {"time", timeInSeconds}});
 }

@@ -13,7 +13,8 @@ class CloudServices;
 // the cloud services' dependency check once; the outcome is published atomically, because it is
 // written on the HTTP worker thread and read each frame on the main thread (here, by remote
 // configuration and by the storage console).
-class CloudAnalyticsMicrosystem : public engine::Behaviour<CloudAnalyticsMicrosystem>, public IAnalyticsProvider {
+class CloudAnalyticsMicrosystem : public engine::Behaviour<CloudAnalyticsMicrosystem>,
+                                  public IAnalyticsProvider {
 public:
     // True once the dependency check has succeeded.
     static bool ServiceIsReady() { return m_IsReady.load(std::memory_order_acquire); }

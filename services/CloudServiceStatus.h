@@ -3,7 +3,15 @@
 #include "engine/net/S3Result.h"
 
 // The outcome of the cloud services' dependency check (a signed HEAD of the bucket).
-enum class CloudServiceStatus { Pending, Available, NotConfigured, Unreachable, Denied, TimedOut, Unavailable };
+enum class CloudServiceStatus {
+    Pending,
+    Available,
+    NotConfigured,
+    Unreachable,
+    Denied,
+    TimedOut,
+    Unavailable
+};
 
 // "pending", "available", "not configured", "unreachable", "denied", "timed out", "unavailable".
 const char* CloudServiceStatusName(CloudServiceStatus status);

@@ -42,7 +42,8 @@ void CloudServices::FlushAnalytics() {
     std::shared_ptr<CloudServices> services = Instance();
     if (!services)
         return;
-    const auto limit = std::chrono::milliseconds(static_cast<int>(services->m_Settings.ExitFlushSeconds * 1000));
+    const auto limit =
+        std::chrono::milliseconds(static_cast<int>(services->m_Settings.ExitFlushSeconds * 1000));
     services->m_Analytics->Flush(limit);
 }
 
@@ -52,5 +53,6 @@ std::shared_ptr<CloudServices> CloudServices::Instance() {
 }
 
 void CloudServices::CheckDependencies(std::function<void(CloudServiceStatus)> done) const {
-    m_Store->HeadBucket([done = std::move(done)](engine::S3Result result) { done(CloudServiceStatusOf(result.Outcome)); });
+    m_Store->HeadBucket(
+        [done = std::move(done)](engine::S3Result result) { done(CloudServiceStatusOf(result.Outcome)); });
 }

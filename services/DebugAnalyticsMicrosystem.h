@@ -4,7 +4,8 @@
 #include "services/IAnalyticsProvider.h"
 
 // The analytics provider that writes every report to the log.
-class DebugAnalyticsMicrosystem : public engine::Behaviour<DebugAnalyticsMicrosystem>, public IAnalyticsProvider {
+class DebugAnalyticsMicrosystem : public engine::Behaviour<DebugAnalyticsMicrosystem>,
+                                  public IAnalyticsProvider {
 public:
     void Initialize() override;
     void ReportAppStarted() override;

@@ -26,18 +26,14 @@ bool CheckFailed() {
 } // namespace
 
 void RemoteConfigManager::Awake() {
-    if (s_Instance) {
-        GetSceneObject().Destroy();
+    if (!ClaimInstance())
         return;
-    }
-    s_Instance = this;
-    engine::SceneObject::DontDestroyOnLoad(GetSceneObject());
     SetDefaults();
     m_LoadingTask = LoadingSceneController::AddLateLoaderTask(true);
 }
 
 void RemoteConfigManager::Update() {
-    if (s_Instance.Get() != this)
+    if (Instance() != this)
         return;
     if (CloudAnalyticsMicrosystem::ServiceIsReady() && !IsInitialized() && !m_ServiceInitializationStarted) {
         m_ServiceInitializationStarted = true;
@@ -126,13 +122,15 @@ T RemoteConfigManager::Get(const std::string& keyName, T safeDefault, Read read)
 }
 
 int RemoteConfigManager::GetInt(const std::string& keyName, int safeDefault) const {
-    return Get<int32_t>(keyName, safeDefault,
-                        [&](const RemoteConfigClient& client) { return static_cast<int32_t>(client.GetInt64(keyName)); });
+    return Get<int32_t>(keyName, safeDefault, [&](const RemoteConfigClient& client) {
+        return static_cast<int32_t>(client.GetInt64(keyName));
+    });
 }
 
 float RemoteConfigManager::GetFloat(const std::string& keyName, float safeDefault) const {
-    return Get<float>(keyName, safeDefault,
-                      [&](const RemoteConfigClient& client) { return static_cast<float>(client.GetDouble(keyName)); });
+    return Get<float>(keyName, safeDefault, [&](const RemoteConfigClient& client) {
+        return static_cast<float>(client.GetDouble(keyName));
+    });
 }
 
 std::string RemoteConfigManager::GetString(const std::string& keyName, const std::string& safeDefault) const {

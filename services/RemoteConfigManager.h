@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/AsyncOperation.h"
-#include "engine/Component.h"
+#include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -17,16 +17,15 @@ class LoadingTask;
 // the loading sequence until its first fetch has ended (or the cloud services turned out to be
 // unavailable), then fetches again every ten minutes of scaled time. The first manager survives
 // scene loads; a later one removes itself.
-class RemoteConfigManager : public engine::Behaviour<RemoteConfigManager> {
+class RemoteConfigManager : public engine::PersistentSingleton<RemoteConfigManager> {
 public:
     using SafeDefault = std::variant<int32_t, float, std::string>;
 
     RemoteConfigManager() = default;
     // A copy starts afresh with the same safe defaults.
     RemoteConfigManager(const RemoteConfigManager& other)
-        : Behaviour(other), m_SafeDefaults(other.m_SafeDefaults) {}
+        : PersistentSingleton(other), m_SafeDefaults(other.m_SafeDefaults) {}
 
-    static RemoteConfigManager* Instance() { return s_Instance.Get(); }
     bool IsInitialized() const { return m_ServiceInitialized.load(std::memory_order_acquire); }
     int AdsCooldown() const { return GetInt("ads_cooldown", 0); }
 
@@ -49,7 +48,6 @@ private:
     template <typename T, typename Read>
     T Get(const std::string& keyName, T safeDefault, Read read) const;
 
-    static inline engine::Ref<RemoteConfigManager> s_Instance;
     std::atomic<bool> m_ServiceInitialized{false};
     bool m_ServiceInitializationStarted = false;
     std::shared_ptr<LoadingTask> m_LoadingTask;

@@ -2,7 +2,8 @@
 
 #include "engine/SettingsReader.h"
 
-ServicesSettings ServicesSettings::Load(const std::filesystem::path& asset, const std::filesystem::path& dataDir) {
+ServicesSettings ServicesSettings::Load(const std::filesystem::path& asset,
+                                        const std::filesystem::path& dataDir) {
     ServicesSettings settings;
     settings.ReadFile(asset);
     if (!dataDir.empty()) {

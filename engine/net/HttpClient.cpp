@@ -217,7 +217,8 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     } else {
         response.Message = errorText[0] ? errorText : curl_easy_strerror(code);
         if (response.Error == HttpError::TooLarge)
-            response.Message = "the response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes";
+            response.Message =
+                "the response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes";
     }
     return response;
 }

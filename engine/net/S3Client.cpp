@@ -116,7 +116,8 @@ S3Result S3Client::ResultOf(const HttpResponse& response) {
 HttpRequest S3Client::Request(const std::string& method, const std::string& key, std::string body) const {
     HttpRequest request;
     request.Method = method;
-    request.Url = m_Settings.Endpoint + "/" + EncodeKey(m_Settings.Bucket) + (key.empty() ? "" : "/" + EncodeKey(key));
+    request.Url =
+        m_Settings.Endpoint + "/" + EncodeKey(m_Settings.Bucket) + (key.empty() ? "" : "/" + EncodeKey(key));
     request.Headers.emplace_back("x-amz-content-sha256", Sha256Hex(body));
     request.Body = std::move(body);
     request.ConnectTimeoutMs = static_cast<long>(m_Settings.ConnectTimeoutSeconds * 1000);
@@ -158,7 +159,8 @@ void S3Client::GetObject(const std::string& key, size_t maxBytes, const std::str
 void S3Client::PutObject(const std::string& key, std::string body, const std::string& contentType,
                          Completion done) const {
     HttpRequest request = Request("PUT", key, std::move(body));
-    request.Headers.emplace_back("Content-Type", contentType.empty() ? "application/octet-stream" : contentType);
+    request.Headers.emplace_back("Content-Type",
+                                 contentType.empty() ? "application/octet-stream" : contentType);
     Send(std::move(request), std::move(done));
 }
 

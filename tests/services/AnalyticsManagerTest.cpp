@@ -23,15 +23,16 @@ public:
     void ReportAppStarted() override { Record("AppStarted"); }
     void ReportLevelStarted(int levelNum) override { Record("LevelStarted " + std::to_string(levelNum)); }
     void ReportLevelEnded(int level, int points, int time, const std::string& id) override {
-        Record("LevelEnded " + std::to_string(level) + " " + std::to_string(points) + " " + std::to_string(time) +
-               " " + id);
+        Record("LevelEnded " + std::to_string(level) + " " + std::to_string(points) + " " +
+               std::to_string(time) + " " + id);
     }
     void ReportCustomEvent(const std::string& name, const std::vector<std::string>* names,
                            const std::vector<std::string>* values) override {
         Record("Custom " + name + (names ? " " + std::to_string(names->size()) : "") +
                (values ? " " + std::to_string(values->size()) : ""));
     }
-    void ReportLevelRated(const std::string& player, const std::string& id, int evaluation, int time) override {
+    void ReportLevelRated(const std::string& player, const std::string& id, int evaluation,
+                          int time) override {
         Record("Rated " + player + " " + id + " " + std::to_string(evaluation) + " " + std::to_string(time));
     }
     void Deinitialize() override {}
@@ -78,7 +79,8 @@ TEST_F(AnalyticsManagerTest, LevelTimeCountsFramesUnderHalfASecondAndRoundsHalfU
         {"a 0.5 s frame is not counted", {0.5f, 0.5f, 0.25f}, 0},
         {"0.49 s is", {0.49f, 0.49f}, 1},
         {"12.5 s rounds up", std::vector<float>(50, 0.25f), 13},
-        {"12.49 s rounds down", [] {
+        {"12.49 s rounds down",
+         [] {
              std::vector<float> frames(49, 0.25f);
              frames.push_back(0.24f);
              return frames;
@@ -95,8 +97,8 @@ TEST_F(AnalyticsManagerTest, LevelTimeCountsFramesUnderHalfASecondAndRoundsHalfU
             Frames(1, frame);
         m_Manager->OnGameplayEnded(true, level, "levels/x.txt");
         ASSERT_FALSE(m_First->Calls.empty());
-        EXPECT_EQ(m_First->Calls[1], "LevelEnded " + std::to_string(level) + " 1000000 " + std::to_string(c.Reported) +
-                                         " levels/x.txt");
+        EXPECT_EQ(m_First->Calls[1], "LevelEnded " + std::to_string(level) + " 1000000 " +
+                                         std::to_string(c.Reported) + " levels/x.txt");
     }
 }
 
@@ -115,15 +117,16 @@ TEST_F(AnalyticsManagerTest, SameLevelKeepsItsTimeAnotherStartsAtZeroAndAnEndedL
     m_Manager->OnGameplayStarted(5);
     EXPECT_FLOAT_EQ(m_Manager->ElapsedTileForLevel(), 0.0f);
     m_Manager->OnGameplayEnded(true, 4, "l4"); // not the level being timed
-    EXPECT_EQ(Reports(*m_First), (std::vector<std::string>{"LevelStarted 4", "LevelStarted 4", "LevelEnded 4 0 3 l4",
-                                                            "LevelStarted 4", "LevelStarted 5"}));
+    EXPECT_EQ(Reports(*m_First),
+              (std::vector<std::string>{"LevelStarted 4", "LevelStarted 4", "LevelEnded 4 0 3 l4",
+                                        "LevelStarted 4", "LevelStarted 5"}));
 }
 
 TEST_F(AnalyticsManagerTest, MilestonesFollowTheLevelEndOfTheSameProvider) {
     StartManager();
-    const std::pair<int, const char*> cases[] = {{1, "pz_level1"}, {5, "pz_level5"}, {10, "pz_level10"},
+    const std::pair<int, const char*> cases[] = {{1, "pz_level1"},   {5, "pz_level5"},     {10, "pz_level10"},
                                                  {30, "pz_level30"}, {100, "pz_level100"}, {2, nullptr},
-                                                 {35, nullptr}, {110, nullptr}, {0, nullptr}};
+                                                 {35, nullptr},      {110, nullptr},       {0, nullptr}};
     for (auto [level, milestone] : cases) {
         SCOPED_TRACE(level);
         m_First->Calls.clear();
@@ -144,7 +147,7 @@ TEST_F(AnalyticsManagerTest, AFailingProviderIsNamedAndTheOthersStillReport) {
     m_Manager->ReportLevelRated("Ann", "l3", 1, 20);
     m_Manager->ReportGameplayEnded(10, 0, 5, "l10");
     EXPECT_EQ(Reports(*m_Second), (std::vector<std::string>{"LevelStarted 3", "Rated Ann l3 1 20",
-                                                             "LevelEnded 10 0 5 l10", "Custom pz_level10"}));
+                                                            "LevelEnded 10 0 5 l10", "Custom pz_level10"}));
     EXPECT_EQ(m_Log.Count(LogLevel::Warning, "Could not report LevelStarted for provider 0"), 1);
     EXPECT_EQ(m_Log.Count(LogLevel::Warning, "Could not report EvaluateLevel for provider 0"), 1);
     EXPECT_EQ(m_Log.Count(LogLevel::Warning, "Could not report LevelEnded for provider 0"), 1);
@@ -198,11 +201,13 @@ TEST(DebugAnalyticsMicrosystemTest, LogsOneLinePerCall) {
     std::vector<std::string> lines;
     for (const auto& line : log.Lines())
         lines.push_back(line.Text);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Analytics: Initialize()", "Analytics: ReportAppStarted()", "Analytics: ReportLevelStarted(7)",
-                         "Analytics: ReportLevelEnded(1000000)", "Analytics: ReportCustomEvent(pair:2 parameters)",
-                         "Analytics: ReportCustomEvent(mismatch)", "Analytics: ReportCustomEvent(empty)",
-                         "Analytics: ReportCustomEvent(bare)",
-                         "Analytics: ReportLevelRated(Ann,levels/l7.txt:-1, time = 12)", "Analytics: Deinitialize()"}));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "Analytics: Initialize()", "Analytics: ReportAppStarted()", "Analytics: ReportLevelStarted(7)",
+            "Analytics: ReportLevelEnded(1000000)", "Analytics: ReportCustomEvent(pair:2 parameters)",
+            "Analytics: ReportCustomEvent(mismatch)", "Analytics: ReportCustomEvent(empty)",
+            "Analytics: ReportCustomEvent(bare)",
+            "Analytics: ReportLevelRated(Ann,levels/l7.txt:-1, time = 12)", "Analytics: Deinitialize()"}));
     EXPECT_TRUE(provider.IsReady());
 }

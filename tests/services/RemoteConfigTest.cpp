@@ -104,8 +104,11 @@ TEST(RemoteConfigClientTest, OnlyAFlatObjectOfNumbersAndStringsIsAConfiguration)
 
 TEST(RemoteConfigClientTest, ValuesConvertWhereTheyCanAndFailOtherwise) {
     RemoteConfigClient client(nullptr, "config/remote.json");
-    client.SetDefaultsAsync({{"int", int64_t{42}}, {"real", 2.75}, {"digits", std::string("17")},
-                             {"word", std::string("seven")}, {"huge", 1e300}},
+    client.SetDefaultsAsync({{"int", int64_t{42}},
+                             {"real", 2.75},
+                             {"digits", std::string("17")},
+                             {"word", std::string("seven")},
+                             {"huge", 1e300}},
                             nullptr);
     EXPECT_EQ(client.GetInt64("int"), 42);
     EXPECT_EQ(client.GetInt64("real"), 2);

@@ -125,7 +125,8 @@ private:
                 if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const ssize_t got = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
-                closed = got <= 0 || ::send(fds[1 - i].fd, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got;
+                closed =
+                    got <= 0 || ::send(fds[1 - i].fd, buffer, static_cast<size_t>(got), MSG_NOSIGNAL) != got;
             }
             if (closed)
                 break;

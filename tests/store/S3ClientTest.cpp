@@ -61,7 +61,8 @@ TEST_F(S3ClientTest, PutGetAndConditionalGetRoundTripWithTheStoresMd5) {
     for (const std::string name : {"plain.bin", "dt=2026-01-31/a+b c.jsonl", "ünï/çødé~.txt"}) {
         SCOPED_TRACE(name);
         const std::string key = Unique(name);
-        S3Result put = Wait([&](auto done) { client.PutObject(key, body, "application/octet-stream", done); });
+        S3Result put =
+            Wait([&](auto done) { client.PutObject(key, body, "application/octet-stream", done); });
         ASSERT_EQ(put.Outcome, S3Outcome::Ok) << put.Message;
         EXPECT_EQ(put.ETag, Md5Hex(body));
 
@@ -81,7 +82,8 @@ TEST_F(S3ClientTest, PutGetAndConditionalGetRoundTripWithTheStoresMd5) {
 TEST_F(S3ClientTest, RefusalsAndLimitsAreNamed) {
     const std::string key = Unique("limits.txt");
     const S3Client client = Client();
-    ASSERT_TRUE(Wait([&](auto done) { client.PutObject(key, std::string(100, 'x'), "text/plain", done); }).Ok());
+    ASSERT_TRUE(
+        Wait([&](auto done) { client.PutObject(key, std::string(100, 'x'), "text/plain", done); }).Ok());
 
     engine::S3Settings wrongSecret = LocalStore::Settings();
     wrongSecret.SecretKey = "not-the-secret";
@@ -104,17 +106,18 @@ TEST_F(S3ClientTest, RefusalsAndLimitsAreNamed) {
         {"head, missing bucket", noBucket, [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::NotFound},
         {"get, missing key", LocalStore::Settings(),
          [&](auto& c, auto d) { c.GetObject(key + ".none", 1000, "", d); }, S3Outcome::NotFound},
-        {"get, body over the cap", LocalStore::Settings(), [&](auto& c, auto d) { c.GetObject(key, 99, "", d); },
-         S3Outcome::TooLarge},
-        {"get, body at the cap", LocalStore::Settings(), [&](auto& c, auto d) { c.GetObject(key, 100, "", d); },
-         S3Outcome::Ok},
+        {"get, body over the cap", LocalStore::Settings(),
+         [&](auto& c, auto d) { c.GetObject(key, 99, "", d); }, S3Outcome::TooLarge},
+        {"get, body at the cap", LocalStore::Settings(),
+         [&](auto& c, auto d) { c.GetObject(key, 100, "", d); }, S3Outcome::Ok},
         {"no endpoint", noEndpoint, [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::NotConfigured},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const S3Client subject = Client(c.Settings);
         S3Result result = Wait([&](auto done) { c.Request(subject, done); });
-        EXPECT_EQ(result.Outcome, c.Expected) << engine::S3OutcomeName(result.Outcome) << " " << result.Message;
+        EXPECT_EQ(result.Outcome, c.Expected)
+            << engine::S3OutcomeName(result.Outcome) << " " << result.Message;
         EXPECT_EQ(result.Message.find("not-the-secret"), std::string::npos);
     }
     // The refused upload left nothing behind.

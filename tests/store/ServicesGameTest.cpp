@@ -54,12 +54,14 @@ TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteVa
     const GameRun run = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), LocalStore::Get("S3_SECRET_KEY"),
                                 "--autoplay --levels 2");
     ASSERT_EQ(run.Status, 0) << run.Log;
-    EXPECT_EQ(run.State.at("services"),
-              json({{"ready", true}, {"remoteConfigInitialized", true}, {"adsCooldown", 42}, {"outboxEvents", 0}}));
+    EXPECT_EQ(
+        run.State.at("services"),
+        json({{"ready", true}, {"remoteConfigInitialized", true}, {"adsCooldown", 42}, {"outboxEvents", 0}}));
 
     const json stored = Events(prefix + "analytics/");
-    EXPECT_EQ(Names(stored), (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
-                                                        "levelRated", "level_start 2", "post_score 2"}));
+    EXPECT_EQ(Names(stored),
+              (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
+                                        "levelRated", "level_start 2", "post_score 2"}));
     const std::regex key(prefix + R"(analytics/dt=\d{4}-\d\d-\d\d/[0-9a-f]{16}-\d+\.jsonl)");
     std::set<std::string> sessions;
     for (const json& item : stored) {
@@ -86,7 +88,8 @@ TEST(ServicesGameTest, AWrongSecretIsRefusedAndReportedAndTheGameStartsWithTheDe
     EXPECT_EQ(run.State.at("services").at("ready"), "denied");
     EXPECT_EQ(run.State.at("services").at("adsCooldown"), 27);
     EXPECT_EQ(run.State.at("storedLevelNum"), 2) << "the level was played";
-    EXPECT_NE(run.Log.find("Could not resolve all dependencies of the cloud services: denied"), std::string::npos);
+    EXPECT_NE(run.Log.find("Could not resolve all dependencies of the cloud services: denied"),
+              std::string::npos);
     EXPECT_EQ(run.Log.find(secret), std::string::npos);
     EXPECT_EQ(run.State.dump().find(secret), std::string::npos);
 }
@@ -94,13 +97,14 @@ TEST(ServicesGameTest, AWrongSecretIsRefusedAndReportedAndTheGameStartsWithTheDe
 TEST(ServicesGameTest, AStoreDownFromTheStartFailsTheCheckAndTheGameStillStarts) {
     MisbehavingServer hanging(LocalStore::SparePort(0), MisbehavingServer::Mode::Hang);
     MisbehavingServer failing(LocalStore::SparePort(1), MisbehavingServer::Mode::Answer500);
-    const std::pair<int, const char*> cases[] = {
-        {LocalStore::SparePort(2), "unreachable"}, {LocalStore::SparePort(0), "timed out"},
-        {LocalStore::SparePort(1), "unavailable"}};
+    const std::pair<int, const char*> cases[] = {{LocalStore::SparePort(2), "unreachable"},
+                                                 {LocalStore::SparePort(0), "timed out"},
+                                                 {LocalStore::SparePort(1), "unavailable"}};
     for (auto [port, status] : cases) {
         SCOPED_TRACE(status);
         const auto dir = DataDir("services-down", Services(Prefix("down")));
-        const GameRun run = RunGame(dir, "http://127.0.0.1:" + std::to_string(port), "testing", kLevelsPlayed);
+        const GameRun run =
+            RunGame(dir, "http://127.0.0.1:" + std::to_string(port), "testing", kLevelsPlayed);
         ASSERT_EQ(run.Status, 0) << run.Log;
         EXPECT_EQ(run.State.at("services").at("ready"), status);
         EXPECT_EQ(run.State.at("services").at("remoteConfigInitialized"), false);
@@ -114,11 +118,12 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
     const int storePort = std::stoi(LocalStore::Get("S3_PORT"));
     int waiting = 0;
     // The check and the remote configuration get through; then the store hangs, fails or is gone.
-    for (auto mode : {MisbehavingServer::Mode::Hang, MisbehavingServer::Mode::Answer500, MisbehavingServer::Mode::Refuse}) {
+    for (auto mode : {MisbehavingServer::Mode::Hang, MisbehavingServer::Mode::Answer500,
+                      MisbehavingServer::Mode::Refuse}) {
         SCOPED_TRACE(static_cast<int>(mode));
         MisbehavingServer store(LocalStore::SparePort(3), mode, 2, storePort);
-        const GameRun run =
-            RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(3)), "testing", kLevelsPlayed);
+        const GameRun run = RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(3)),
+                                    "testing", kLevelsPlayed);
         ASSERT_EQ(run.Status, 0) << run.Log;
         EXPECT_EQ(run.State.at("services").at("ready"), true);
         EXPECT_GT(run.State.at("services").at("outboxEvents").get<int>(), waiting);
@@ -130,7 +135,8 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
     std::multiset<std::string> names;
     for (const std::string& name : Names(Events(prefix + "analytics/")))
         names.insert(name);
-    EXPECT_EQ(names, (std::multiset<std::string>{"app_open", "app_open", "app_open", "app_open", "level_start 1",
-                                                 "post_score 1", "pz_level1", "level_start 2", "post_score 2",
-                                                 "level_start 3", "post_score 3", "level_start 4", "post_score 4"}));
+    EXPECT_EQ(names,
+              (std::multiset<std::string>{"app_open", "app_open", "app_open", "app_open", "level_start 1",
+                                          "post_score 1", "pz_level1", "level_start 2", "post_score 2",
+                                          "level_start 3", "post_score 3", "level_start 4", "post_score 4"}));
 }

@@ -53,7 +53,8 @@ inline void Put(const std::string& key, const std::string& body) {
     const std::string file = ::testing::TempDir() + "/put-" + std::to_string(::getpid());
     std::ofstream(file, std::ios::binary) << body;
     int status = 0;
-    const std::string output = Run(StoreEnvironment() + BucketTool() + " put " + Quoted(key) + " <" + Quoted(file) + " 2>&1", &status);
+    const std::string output = Run(
+        StoreEnvironment() + BucketTool() + " put " + Quoted(key) + " <" + Quoted(file) + " 2>&1", &status);
     ASSERT_EQ(status, 0) << output;
 }
 
@@ -81,17 +82,18 @@ struct GameRun {
 };
 
 // The game, headless, with the given S3 variables (FRAGMORA_S3_*) and flags; its state dump read back.
-inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& endpoint, const std::string& secret,
-                       const std::string& flags) {
+inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& endpoint,
+                       const std::string& secret, const std::string& flags) {
     const std::string dump = (dataDir / "state.json").string();
     std::filesystem::remove(dump);
-    const std::string env = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" FRAGMORA_S3_ENDPOINT=" +
-                            Quoted(endpoint) + " FRAGMORA_S3_BUCKET=" + Quoted(LocalStore::Get("S3_BUCKET")) +
-                            " FRAGMORA_S3_ACCESS_KEY=" + Quoted(LocalStore::Get("S3_ACCESS_KEY")) +
-                            " FRAGMORA_S3_SECRET_KEY=" + Quoted(secret) + " ";
+    const std::string env =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" FRAGMORA_S3_ENDPOINT=" +
+        Quoted(endpoint) + " FRAGMORA_S3_BUCKET=" + Quoted(LocalStore::Get("S3_BUCKET")) +
+        " FRAGMORA_S3_ACCESS_KEY=" + Quoted(LocalStore::Get("S3_ACCESS_KEY")) +
+        " FRAGMORA_S3_SECRET_KEY=" + Quoted(secret) + " ";
     GameRun run;
-    run.Log = Run(env + Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.02 --data-dir " + Quoted(dataDir.string()) +
-                      " --dump-state " + Quoted(dump) + " " + flags + " 2>&1",
+    run.Log = Run(env + Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.02 --data-dir " +
+                      Quoted(dataDir.string()) + " --dump-state " + Quoted(dump) + " " + flags + " 2>&1",
                   &run.Status);
     std::ifstream in(dump);
     run.State = nlohmann::json::parse(in, nullptr, false);
