@@ -10,7 +10,7 @@
 #include <string>
 
 // The store that the test fixture started (scripts/s3-local, its exports in $FRAGMORA_TEST_STORE/env),
-// and the spare ports of its slot (store port + 5 … + 9) for the tests' own misbehaving servers.
+// and spare ports after it (store port + 5 … + 19) for the tests' own misbehaving servers.
 class LocalStore {
 public:
     static const std::map<std::string, std::string>& Env() {
@@ -30,8 +30,19 @@ public:
         settings.SecretKey = Get("S3_SECRET_KEY");
         return settings;
     }
-    // Spare port 0 … 4 of the slot; one per test that runs a server of its own, so tests run in parallel.
-    static int SparePort(int index) { return std::stoi(Get("S3_PORT")) + 5 + index; }
+    // Spare port 0 … 14; each test has its own, so that tests run in parallel.
+    enum Spare {
+        ClientHang,
+        Client500,
+        ClientNothing,
+        ClientShutdown,
+        GameHang,
+        Game500,
+        GameNothing,
+        GameLost,
+        RemoteConfigProxy
+    };
+    static int SparePort(Spare spare) { return std::stoi(Get("S3_PORT")) + 5 + spare; }
     static std::string Dir() {
         const char* dir = std::getenv("FRAGMORA_TEST_STORE");
         return dir ? dir : "";

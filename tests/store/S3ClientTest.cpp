@@ -126,17 +126,18 @@ TEST_F(S3ClientTest, RefusalsAndLimitsAreNamed) {
 }
 
 TEST_F(S3ClientTest, AStoreThatIsDownHangsOrFailsEndsEachRequestInTime) {
-    MisbehavingServer hanging(LocalStore::SparePort(0), MisbehavingServer::Mode::Hang);
-    MisbehavingServer failing(LocalStore::SparePort(1), MisbehavingServer::Mode::Answer500);
+    MisbehavingServer hanging(LocalStore::SparePort(LocalStore::ClientHang), MisbehavingServer::Mode::Hang);
+    MisbehavingServer failing(LocalStore::SparePort(LocalStore::Client500),
+                              MisbehavingServer::Mode::Answer500);
     struct Case {
         const char* Name;
         int Port;
         S3Outcome Expected;
     };
     const Case cases[] = {
-        {"nothing listens", LocalStore::SparePort(2), S3Outcome::Unreachable},
-        {"accepts, never answers", LocalStore::SparePort(0), S3Outcome::TimedOut},
-        {"answers 500", LocalStore::SparePort(1), S3Outcome::ServerError},
+        {"nothing listens", LocalStore::SparePort(LocalStore::ClientNothing), S3Outcome::Unreachable},
+        {"accepts, never answers", LocalStore::SparePort(LocalStore::ClientHang), S3Outcome::TimedOut},
+        {"answers 500", LocalStore::SparePort(LocalStore::Client500), S3Outcome::ServerError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -151,10 +152,12 @@ TEST_F(S3ClientTest, AStoreThatIsDownHangsOrFailsEndsEachRequestInTime) {
 }
 
 TEST_F(S3ClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
-    MisbehavingServer hanging(LocalStore::SparePort(3), MisbehavingServer::Mode::Hang);
+    MisbehavingServer hanging(LocalStore::SparePort(LocalStore::ClientShutdown),
+                              MisbehavingServer::Mode::Hang);
     auto http = std::make_shared<engine::HttpClient>();
     engine::S3Settings settings = LocalStore::Settings();
-    settings.Endpoint = "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(3));
+    settings.Endpoint =
+        "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::ClientShutdown));
     const S3Client client(settings, http);
     std::vector<std::future<S3Result>> results;
     for (int i = 0; i < 3; ++i) {

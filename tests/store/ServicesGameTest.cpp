@@ -95,11 +95,12 @@ TEST(ServicesGameTest, AWrongSecretIsRefusedAndReportedAndTheGameStartsWithTheDe
 }
 
 TEST(ServicesGameTest, AStoreDownFromTheStartFailsTheCheckAndTheGameStillStarts) {
-    MisbehavingServer hanging(LocalStore::SparePort(0), MisbehavingServer::Mode::Hang);
-    MisbehavingServer failing(LocalStore::SparePort(1), MisbehavingServer::Mode::Answer500);
-    const std::pair<int, const char*> cases[] = {{LocalStore::SparePort(2), "unreachable"},
-                                                 {LocalStore::SparePort(0), "timed out"},
-                                                 {LocalStore::SparePort(1), "unavailable"}};
+    MisbehavingServer hanging(LocalStore::SparePort(LocalStore::GameHang), MisbehavingServer::Mode::Hang);
+    MisbehavingServer failing(LocalStore::SparePort(LocalStore::Game500), MisbehavingServer::Mode::Answer500);
+    const std::pair<int, const char*> cases[] = {
+        {LocalStore::SparePort(LocalStore::GameNothing), "unreachable"},
+        {LocalStore::SparePort(LocalStore::GameHang), "timed out"},
+        {LocalStore::SparePort(LocalStore::Game500), "unavailable"}};
     for (auto [port, status] : cases) {
         SCOPED_TRACE(status);
         const auto dir = DataDir("services-down", Services(Prefix("down")));
@@ -121,9 +122,10 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
     for (auto mode : {MisbehavingServer::Mode::Hang, MisbehavingServer::Mode::Answer500,
                       MisbehavingServer::Mode::Refuse}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        MisbehavingServer store(LocalStore::SparePort(3), mode, 2, storePort);
-        const GameRun run = RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(3)),
-                                    "testing", kLevelsPlayed);
+        MisbehavingServer store(LocalStore::SparePort(LocalStore::GameLost), mode, 2, storePort);
+        const GameRun run =
+            RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::GameLost)),
+                    "testing", kLevelsPlayed);
         ASSERT_EQ(run.Status, 0) << run.Log;
         EXPECT_EQ(run.State.at("services").at("ready"), true);
         EXPECT_GT(run.State.at("services").at("outboxEvents").get<int>(), waiting);
