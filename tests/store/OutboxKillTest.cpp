@@ -1,0 +1,104 @@
+#include "store/LocalStore.h"
+#include "store/StoreTools.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <random>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace store_tools;
+
+namespace {
+
+struct Driver {
+    pid_t Pid = -1;
+    int Output = -1;
+};
+
+Driver Start(const std::filesystem::path& dataDir, int run, int events) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    const std::string runText = std::to_string(run), eventsText = std::to_string(events);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::setenv("FRAGMORA_S3_ENDPOINT", LocalStore::Get("S3_ENDPOINT").c_str(), 1);
+        ::setenv("FRAGMORA_S3_BUCKET", LocalStore::Get("S3_BUCKET").c_str(), 1);
+        ::setenv("FRAGMORA_S3_ACCESS_KEY", LocalStore::Get("S3_ACCESS_KEY").c_str(), 1);
+        ::setenv("FRAGMORA_S3_SECRET_KEY", LocalStore::Get("S3_SECRET_KEY").c_str(), 1);
+        ::execl(FRAGMORA_OUTBOX_DRIVER, FRAGMORA_OUTBOX_DRIVER, dataDir.c_str(), runText.c_str(),
+                eventsText.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    return {pid, pipeEnds[0]};
+}
+
+// Everything the driver printed, once it has ended.
+std::string Finish(Driver driver, int* status) {
+    std::string output;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(driver.Output, buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(got));
+    ::close(driver.Output);
+    int raw = 0;
+    ::waitpid(driver.Pid, &raw, 0);
+    *status = raw;
+    return output;
+}
+
+void CollectLogged(const std::string& output, std::set<std::string>& logged) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("logged ", 0) == 0)
+            logged.insert(line.substr(7));
+}
+
+} // namespace
+
+// Killed at random moments, mostly while a batch is on its way: afterwards every event that made it
+// into the outbox is in the bucket exactly once.
+TEST(OutboxKillTest, KilledDuringUploadsAHundredTimesEveryEventIsStoredExactlyOnce) {
+    const std::string prefix = "kill-" + std::to_string(::getpid()) + "/";
+    const auto dir = DataDir(
+        "outbox-kill", {{"AnalyticsPrefix", prefix}, {"BatchEvents", 3}, {"UploadIntervalSeconds", 0.005}});
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> delayMs(5, 45);
+    std::set<std::string> logged;
+    int killed = 0;
+    for (int run = 1; run <= 100; ++run) {
+        Driver driver = Start(dir, run, 6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ::kill(driver.Pid, SIGKILL);
+        int status = 0;
+        CollectLogged(Finish(driver, &status), logged);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+    }
+    int status = 0;
+    const std::string last = Finish(Start(dir, 0, 0), &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << last;
+    EXPECT_GT(killed, 50) << "most runs must end by the kill, not by themselves";
+
+    std::map<std::string, int> stored;
+    for (const auto& item : Events(prefix))
+        ++stored[item.at("event").at("name").get<std::string>()];
+    int missing = 0, twice = 0;
+    for (const std::string& name : logged)
+        missing += stored.count(name) ? 0 : 1;
+    for (const auto& [name, count] : stored)
+        twice += count > 1 ? 1 : 0;
+    EXPECT_EQ(missing, 0) << "of " << logged.size() << " logged events";
+    EXPECT_EQ(twice, 0);
+    EXPECT_GT(logged.size(), 100u);
+}
