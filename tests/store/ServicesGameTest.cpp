@@ -142,3 +142,21 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
                                           "post_score 1", "pz_level1", "level_start 2", "post_score 2",
                                           "level_start 3", "post_score 3", "level_start 4", "post_score 4"}));
 }
+
+TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimesOut) {
+    // The check gets through to the store; the fetch of the remote configuration hangs.
+    MisbehavingServer store(LocalStore::SparePort(LocalStore::RemoteConfigProxy),
+                            MisbehavingServer::Mode::Hang, 1, std::stoi(LocalStore::Get("S3_PORT")));
+    const auto dir = DataDir("services-held", Services(Prefix("held")));
+    const GameRun run = RunGame(
+        dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::RemoteConfigProxy)),
+        "testing", kLevelsPlayed);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_EQ(run.State.at("services").at("ready"), true);
+    EXPECT_EQ(run.State.at("services").at("adsCooldown"), 27);
+    const size_t failed = run.Log.find("Remote configuration: the fetch failed (timed out");
+    const size_t shown = run.Log.find("Scene 2 (Main) is built");
+    ASSERT_NE(failed, std::string::npos) << run.Log;
+    ASSERT_NE(shown, std::string::npos) << run.Log;
+    EXPECT_LT(failed, shown);
+}
