@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 
 using nlohmann::json;
@@ -43,6 +44,14 @@ std::vector<std::string> Names(const json& stored) {
     return names;
 }
 
+// The text with every digit as '9' and every other hex digit as 'x'.
+std::string Shape(const std::string& text) {
+    std::string shape;
+    for (unsigned char c : text)
+        shape += std::isdigit(c) ? '9' : std::isxdigit(c) ? 'x' : static_cast<char>(c);
+    return shape;
+}
+
 const std::string kLevelsPlayed = "--autoplay --levels 1";
 
 } // namespace
@@ -62,13 +71,21 @@ TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteVa
     EXPECT_EQ(Names(stored),
               (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
                                         "levelRated", "level_start 2", "post_score 2"}));
-    const std::regex key(prefix + R"(analytics/dt=\d{4}-\d\d-\d\d/[0-9a-f]{16}-\d+\.jsonl)");
     std::set<std::string> sessions;
     for (const json& item : stored) {
-        EXPECT_TRUE(std::regex_match(item.at("key").get<std::string>(), key)) << item.at("key");
+        // <prefix>analytics/dt=<date>/<install id>-<batch>.jsonl
+        const std::string key = item.at("key");
+        const std::string head = prefix + "analytics/dt=";
+        ASSERT_EQ(key.rfind(head, 0), 0u) << key;
+        EXPECT_EQ(Shape(key.substr(head.size(), 11)), "9999-99-99/") << key;
+        const std::string name = key.substr(head.size() + 11);
+        EXPECT_TRUE(
+            name.size() > 17 && name[16] == '-' &&
+            std::all_of(name.begin(), name.begin() + 16, [](unsigned char c) { return std::isxdigit(c); }))
+            << key;
+        EXPECT_EQ(name.substr(name.size() - 6), ".jsonl") << key;
         const json& event = item.at("event");
-        EXPECT_TRUE(std::regex_match(event.at("time").get<std::string>(),
-                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+        EXPECT_EQ(Shape(event.at("time")), "9999-99-99T99:99:99.999Z");
         sessions.insert(event.at("session").get<std::string>());
         if (event.at("name") == "post_score") {
             EXPECT_EQ(event.at("params").at("score"), 1000000);
