@@ -7,6 +7,7 @@
 #include "app/LateLoaderScene.h"
 #include "app/LoaderScene.h"
 #include "app/MainScene.h"
+#include "app/ReviewDialog.h"
 #include "app/StateDump.h"
 #include "app/StoreScreenshots.h"
 #include "engine/Application.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/Display.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
+#include "services/StoreReviewClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +80,9 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (!StartServices(options))
         return 1;
+    StoreReviewClient::SetPrompt([ui = assets.Ui](std::function<void(bool)> closed) {
+        ReviewDialog::Show(ui.get(), std::move(closed));
+    });
     if (options.Create)
         assets.MainScene.CreationMode = true;
     std::optional<AuthoringCommand> authoring;

@@ -57,6 +57,20 @@ std::string Finish(Driver driver, int* status) {
     return output;
 }
 
+// What the driver printed until its first event was in the outbox (sanitizer builds start slowly).
+std::string AwaitFirstEvent(const Driver& driver) {
+    std::string output;
+    char buffer[4096];
+    pollfd fd{driver.Output, POLLIN, 0};
+    while (output.find("logged ") == std::string::npos && ::poll(&fd, 1, 5000) > 0) {
+        const ssize_t got = ::read(driver.Output, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    return output;
+}
+
 void CollectLogged(const std::string& output, std::set<std::string>& logged) {
     std::istringstream lines(output);
     std::string line;
@@ -74,15 +88,16 @@ TEST(OutboxKillTest, KilledDuringUploadsAHundredTimesEveryEventIsStoredExactlyOn
     const auto dir = DataDir(
         "outbox-kill", {{"AnalyticsPrefix", prefix}, {"BatchEvents", 3}, {"UploadIntervalSeconds", 0.005}});
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> delayMs(5, 45);
+    std::uniform_int_distribution<int> delayMs(0, 40);
     std::set<std::string> logged;
     int killed = 0;
     for (int run = 1; run <= 100; ++run) {
         Driver driver = Start(dir, run, 6);
+        const std::string early = AwaitFirstEvent(driver);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(driver.Pid, SIGKILL);
         int status = 0;
-        CollectLogged(Finish(driver, &status), logged);
+        CollectLogged(early + Finish(driver, &status), logged);
         killed += WIFSIGNALED(status) ? 1 : 0;
     }
     int status = 0;

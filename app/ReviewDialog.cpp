@@ -1,0 +1,68 @@
+#include "app/ReviewDialog.h"
+
+#include "app/UiFactory.h"
+#include "engine/Color.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+#include <memory>
+
+namespace {
+
+// Above the game's UI and its options, below the loading canvas.
+constexpr int kSortingOrder = 50;
+const engine::Color kDim{0, 0, 0, 0.55f};
+const engine::Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
+const engine::Color kWhite{0.97f, 0.96f, 0.93f, 1};
+const engine::Color kInk{0.12f, 0.13f, 0.21f, 1};
+constexpr engine::Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
+
+} // namespace
+
+void ReviewDialog::Show(const UiAssets* assets, std::function<void(bool rateNow)> closed) {
+    const UiFactory ui(assets);
+    engine::Canvas* canvas = UiFactory::MakeCanvas("ReviewDialog", kSortingOrder);
+    engine::SceneObject& root = canvas->GetSceneObject();
+    engine::SceneObject::DontDestroyOnLoad(root);
+    engine::RectTransform* layer = UiFactory::FillingElement("Dim", root.GetTransform());
+    layer->GetSceneObject().AddComponent<engine::Image>()->SetColor(kDim);
+    engine::Image* card =
+        ui.Picture("Card", layer->GetTransform(), {kCentre, {0, 160}, {820, 560}}, "panel_options");
+    if (!ui.HasSprite("panel_options"))
+        card->SetColor(kCard);
+    ui.Label("Title", card->GetTransform(), {kTop, {0, -64}, {760, 90}}, "Enjoying Fragmora?", 60, true,
+             kWhite);
+
+    // The first press closes the dialog; a second one in the same frame changes nothing.
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(closed));
+    engine::Ref<engine::SceneObject> dialog(&root);
+    auto press = [answer, dialog](bool rateNow) {
+        return [answer, dialog, rateNow] {
+            if (!*answer)
+                return;
+            auto done = std::move(*answer);
+            *answer = nullptr;
+            if (engine::SceneObject* live = dialog.Get())
+                live->Destroy();
+            done(rateNow);
+        };
+    };
+    struct Choice {
+        const char* Name;
+        const char* Caption;
+        float Y;
+        bool RateNow;
+    };
+    for (const Choice& choice :
+         {Choice{kRateNowButton, "Rate now", 10, true}, Choice{kNotNowButton, "Not now", -150, false}}) {
+        engine::Button* button =
+            ui.MakeButton(choice.Name, card->GetTransform(), {kCentre, {0, choice.Y}, {600, 130}},
+                          "button_plain", press(choice.RateNow));
+        ui.Label("Caption", button->GetTransform(), {kCentre, {0, 0}, {600, 130}}, choice.Caption, 48, true,
+                 kInk);
+    }
+}
