@@ -120,3 +120,17 @@ TEST(AutoplayTest, ALevelItCannotSolveFailsTheRun) {
     ASSERT_TRUE(run.State.is_object()) << run.Log;
     EXPECT_EQ(run.State.at("levelIsComplete"), false);
 }
+
+// The shipped catalogue from level 1 to its last level, every level made by the authoring command.
+TEST(AutoplayTest, CompletesEveryShippedLevel) {
+    std::ifstream in(fs::path(FRAGMORA_SOURCE_DIR) / "assets/settings/levels.json");
+    const int count = static_cast<int>(nlohmann::json::parse(in).at("Levels").size());
+    ASSERT_GE(count, 24);
+    AutoplayRun run = Autoplay("autoplay-all", count, "--size 180x320 --fixed-dt 0.05 --scene 2");
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    ASSERT_TRUE(run.State.is_object()) << run.Log;
+    EXPECT_EQ(run.State.at("level"), count);
+    EXPECT_EQ(run.State.at("levelIsComplete"), true);
+    EXPECT_EQ(run.State.at("storedLevelNum"), 1) << "after the last level the game starts again";
+    EXPECT_EQ(Count(run.Log, "Autoplay: pressing the next-level button"), count - 1);
+}
