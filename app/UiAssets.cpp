@@ -30,6 +30,8 @@ std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file)
         throw engine::SettingsError(file.string() + ": not a PNG or JPEG image that can be decoded");
     // Clamped, so that an edge never samples the opposite edge.
     sprite->SetWrapMode(engine::TextureWrapMode::Clamp);
+    // Drawn, never read: the pixels go once they are on the GPU.
+    sprite->SetReadable(false);
     return sprite;
 }
 

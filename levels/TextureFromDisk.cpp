@@ -26,6 +26,8 @@ std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const st
     auto texture = std::make_shared<engine::Texture2D>(2, 2);
     texture->SetWrapMode(engine::TextureWrapMode::Clamp);
     texture->Name = textureName;
+    // Drawn, never read: the decoded picture goes once it is on the GPU.
+    texture->SetReadable(false);
     if (bytes && !texture->LoadImage(*bytes))
         engine::Log::Error("Picture \"" + textureName +
                            "\" cannot be decoded; the level shows a blank picture");

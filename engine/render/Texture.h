@@ -29,6 +29,8 @@ public:
     // The GL texture to sample, with pending pixels uploaded and the sampler state applied;
     // 0 when there is nothing to sample. Needs the graphics context to be current.
     virtual unsigned BindableTexture() const = 0;
+    // True when every pixel is fully opaque, so that drawing it untinted needs no blending.
+    virtual bool IsOpaque() const { return false; }
 
     // A name for logs and tools.
     std::string Name;

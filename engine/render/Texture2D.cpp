@@ -47,7 +47,7 @@ Texture2D::~Texture2D() {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    if (m_Width == 0 || m_Height == 0)
+    if (m_Width == 0 || m_Height == 0 || m_Pixels.empty())
         return Color();
     x = Wrap(x, m_Width, WrapMode());
     y = Wrap(y, m_Height, WrapMode());
@@ -56,7 +56,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height || m_Pixels.empty())
         return;
     std::uint8_t* p = &m_Pixels[(static_cast<std::size_t>(y) * m_Width + x) * 4];
     p[0] = ToByte(color.r);
@@ -64,6 +64,8 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     p[2] = ToByte(color.b);
     p[3] = ToByte(color.a);
     m_GpuDirty = true;
+    if (p[3] != 255)
+        m_Opaque = 0;
 }
 
 void Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t> pixels) {
@@ -96,6 +98,19 @@ void Texture2D::Adopt(int width, int height, std::vector<std::uint8_t> pixels) {
     m_Pixels = std::move(pixels);
     m_Released = false;
     m_GpuDirty = true;
+    m_Opaque = -1;
+}
+
+bool Texture2D::IsOpaque() const {
+    if (m_Opaque < 0) {
+        m_Opaque = !m_Pixels.empty();
+        for (std::size_t i = 3; i < m_Pixels.size(); i += 4)
+            if (m_Pixels[i] != 255) {
+                m_Opaque = 0;
+                break;
+            }
+    }
+    return m_Opaque == 1;
 }
 
 void Texture2D::Release() {
@@ -121,6 +136,9 @@ unsigned Texture2D::BindableTexture() const {
         return 0;
     if (m_GlTexture != 0 && m_GlGeneration != GraphicsContext::Generation())
         DeleteGpuTexture();
+    // Pixels already let go have nothing to upload into a new GL texture.
+    if (m_GlTexture == 0 && m_Pixels.empty())
+        return 0;
     if (m_GlTexture == 0) {
         glGenTextures(1, &m_GlTexture);
         m_GlGeneration = GraphicsContext::Generation();
@@ -137,6 +155,11 @@ unsigned Texture2D::BindableTexture() const {
                             m_Pixels.data());
         m_GpuDirty = false;
         m_GpuSizeChanged = false;
+        if (!m_Readable) {
+            IsOpaque();
+            m_Pixels.clear();
+            m_Pixels.shrink_to_fit();
+        }
     }
     ApplySamplerState();
     return m_GlTexture;

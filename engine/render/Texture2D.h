@@ -10,7 +10,8 @@
 namespace engine {
 
 // A 2D RGBA8 texture whose pixels live on the CPU and are uploaded to the GPU lazily when drawn.
-// Row 0 of the pixels is the bottom row of the image, as GL samples it.
+// Row 0 of the pixels is the bottom row of the image, as GL samples it. A texture that is not
+// readable lets its pixels go once they are on the GPU, so that an image is not held twice.
 class Texture2D : public Texture {
 public:
     // The largest width or height a texture may have; bigger images are refused, not allocated.
@@ -37,6 +38,15 @@ public:
     // the texture as it was.
     bool LoadImage(std::span<const std::uint8_t> bytes);
 
+    // Readable (the default) keeps the pixels beside the GPU copy. Not readable, the pixels are freed
+    // at the next upload; the texture keeps its size and draws as before, GetPixel then reads
+    // transparent black, Pixels() is empty and SetPixel does nothing until new pixels arrive, and
+    // it cannot be drawn in a later graphics context.
+    void SetReadable(bool readable) { m_Readable = readable; }
+    bool IsReadable() const { return m_Readable; }
+    // True when the pixels held or last uploaded are all fully opaque.
+    bool IsOpaque() const override;
+
     // Frees the pixels and the GPU copy; the texture is then 0 x 0 until new pixels arrive.
     void Release();
     bool IsReleased() const { return m_Released; }
@@ -49,8 +59,12 @@ private:
 
     int m_Width = 0;
     int m_Height = 0;
-    std::vector<std::uint8_t> m_Pixels;
+    // Mutable: a texture that is not readable lets them go when it is drawn.
+    mutable std::vector<std::uint8_t> m_Pixels;
     bool m_Released = false;
+    bool m_Readable = true;
+    // -1 not known yet, else 0 or 1.
+    mutable int m_Opaque = -1;
     mutable unsigned m_GlTexture = 0;
     mutable std::uint64_t m_GlGeneration = 0;
     mutable bool m_GpuDirty = true;

@@ -362,3 +362,24 @@ TEST_F(GraphicsTest, ShaderErrorsNameTheShaderAndCarryTheLog) {
     EXPECT_EQ(broken.Program(), 0u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
+
+// A texture that is not readable lets its pixels go at its first upload and still draws, also
+// when drawn again; new pixels bring it back to life.
+TEST_F(GraphicsTest, TextureThatIsNotReadableDrawsWithoutItsPixels) {
+    auto texture = engine_test::FourColourTexture();
+    texture->SetReadable(false);
+    EXPECT_EQ(texture->Pixels().size(), 16u) << "the pixels stay until they are on the GPU";
+    for (int pass = 0; pass < 2; ++pass) {
+        device->DrawTexture01(*texture, {0, 0}, {1, 1});
+        EXPECT_TRUE(Near(PixelAt(0, 0), Color(1, 0, 0))) << "pass " << pass;
+        EXPECT_TRUE(Near(PixelAt(kSize - 1, kSize - 1), Color(1, 1, 0))) << "pass " << pass;
+    }
+    EXPECT_TRUE(texture->Pixels().empty());
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->GetPixel(0, 0), Color(0, 0, 0, 0));
+    texture->SetPixel(0, 0, Color(0, 0, 1));
+    EXPECT_TRUE(texture->Pixels().empty()) << "SetPixel has nothing to change";
+    texture->SetPixels(1, 1, {0, 255, 0, 255});
+    device->DrawTexture01(*texture, {0, 0}, {1, 1});
+    EXPECT_TRUE(Near(PixelAt(kSize / 2, kSize / 2), Color(0, 1, 0)));
+}

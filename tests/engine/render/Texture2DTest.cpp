@@ -119,3 +119,42 @@ TEST(JpegCodec, BadBytesFailAndKeepTheTexture) {
         EXPECT_EQ(t.GetPixel(1, 2), Color(0, 1, 0));
     }
 }
+
+struct OpacityCase {
+    const char* Name;
+    void (*Make)(Texture2D&);
+    bool Opaque;
+};
+
+void PrintTo(const OpacityCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class Texture2DOpacity : public testing::TestWithParam<OpacityCase> {};
+
+TEST_P(Texture2DOpacity, IsOpaqueOnlyWhenEveryPixelIs) {
+    Texture2D t(4, 3);
+    GetParam().Make(t);
+    EXPECT_EQ(t.IsOpaque(), GetParam().Opaque);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Texture2DOpacity,
+    testing::Values(OpacityCase{"NewIsOpaque", [](Texture2D&) {}, true},
+                    OpacityCase{"OneTranslucentPixel",
+                                [](Texture2D& t) { t.SetPixel(3, 2, Color(1, 1, 1, 0.99f)); }, false},
+                    OpacityCase{"AskedBeforeAPixelTurnsTranslucent",
+                                [](Texture2D& t) {
+                                    (void)t.IsOpaque();
+                                    t.SetPixel(0, 0, Color(0, 0, 0, 0));
+                                },
+                                false},
+                    OpacityCase{"NewPixelsAreLookedAtAgain",
+                                [](Texture2D& t) {
+                                    t.SetPixel(0, 0, Color(0, 0, 0, 0));
+                                    (void)t.IsOpaque();
+                                    t.SetPixels(1, 1, {10, 20, 30, 255});
+                                },
+                                true},
+                    OpacityCase{"EmptyIsNotOpaque", [](Texture2D& t) { t.SetPixels(0, 0, {}); }, false}),
+    [](const testing::TestParamInfo<OpacityCase>& info) { return std::string(info.param.Name); });
