@@ -1,5 +1,6 @@
 #include "engine/render/QuadBatchRenderer.h"
 
+#include "engine/render/DrawShortcuts.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -118,13 +119,19 @@ int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVer
     glUniformMatrix4fv(m_Shader->UniformLocation("u_Projection"), 1, GL_FALSE, projection.m);
     glUniform1i(m_Shader->UniformLocation("_MainTex"), 0);
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
+    int blending = -1;
     for (const QuadRun& run : runs) {
         if (run.texture->BindableTexture() == 0)
             continue;
+        // Blending an opaque source over anything gives the source itself, alpha 1 included.
+        const int blend = run.opaque && DrawShortcuts::Enabled() ? 0 : 1;
+        if (blend != blending) {
+            (blend ? glEnable : glDisable)(GL_BLEND);
+            blending = blend;
+        }
         glDrawElements(
             GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));

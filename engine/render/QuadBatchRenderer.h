@@ -17,11 +17,13 @@ struct QuadVertex {
     std::uint8_t r, g, b, a;
 };
 
-// A run of consecutive quads (four vertices each) that sample the same texture.
+// A run of consecutive quads (four vertices each) that sample the same texture. Opaque quads (an
+// opaque texture, untinted alpha) cover what lies under them, so they are drawn without blending.
 struct QuadRun {
     const Texture* texture;
     int firstQuad;
     int quadCount;
+    bool opaque = false;
 };
 
 // Draws batches of tinted, alpha-blended textured quads with one draw call per run. Its buffers keep

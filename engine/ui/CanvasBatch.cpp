@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasBatch.h"
 
+#include "engine/render/Texture.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,10 +35,11 @@ void CanvasBatch::AddQuad(const Texture* texture, Rect area, Rect uv, Color colo
     m_Vertices.push_back({x1, y0, u1, v0, r, g, b, a});
     m_Vertices.push_back({x1, y1, u1, v1, r, g, b, a});
     m_Vertices.push_back({x0, y1, u0, v1, r, g, b, a});
-    if (!m_Segments.empty() && m_Segments.back().texture == texture)
+    const bool opaque = a == 255 && texture->IsOpaque();
+    if (!m_Segments.empty() && m_Segments.back().texture == texture && m_Segments.back().opaque == opaque)
         ++m_Segments.back().quadCount;
     else
-        m_Segments.push_back({texture, QuadCount() - 1, 1});
+        m_Segments.push_back({texture, QuadCount() - 1, 1, opaque});
 }
 
 int CanvasBatch::Draw(const Matrix4& projection) {

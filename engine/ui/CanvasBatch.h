@@ -29,7 +29,8 @@ public:
         m_Offset = offset;
     }
     // A quad over area (canvas space) showing the uv rectangle of texture, tinted by color, alpha
-    // blended. Quads without a texture are dropped.
+    // blended (opaque ones, of an opaque texture and colour, are drawn without blending, which
+    // gives the same pixels). Quads without a texture are dropped.
     void AddQuad(const Texture* texture, Rect area, Rect uv, Color color);
     int QuadCount() const { return static_cast<int>(m_Vertices.size() / 4); }
     // Draws the quads into the current viewport, target pixels mapped to it by projection; returns the

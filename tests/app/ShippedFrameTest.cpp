@@ -1,0 +1,113 @@
+#include "support/EngineReset.h"
+
+#include "engine/render/GraphicsTest.h"
+
+#include "app/GameAssets.h"
+#include "app/LoaderScene.h"
+#include "app/MainScene.h"
+#include "engine/Application.h"
+#include "engine/AssetFiles.h"
+#include "engine/Preferences.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/render/DrawShortcuts.h"
+#include "engine/render/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct FrameCase {
+    const char* Name;
+    int Scene;
+    // A shipped image the frame draws opaque, so that the shortcut is taken; null for none.
+    const char* OpaqueImage;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+// A frame of the shipped game, drawn with the renderer's shortcuts and without them.
+class ShippedFrame : public testing::TestWithParam<FrameCase> {
+protected:
+    void SetUp() override {
+        ResetEngineState();
+        engine_test::SharedGraphicsContext().SetSize(kWidth, kHeight);
+        engine::Screen::SetSize(kWidth, kHeight);
+        const fs::path assets = FRAGMORA_SOURCE_DIR "/assets";
+        m_Data = fs::temp_directory_path() / ("fragmora-shipped-frame-" + std::to_string(::getpid()));
+        engine::AssetFiles::SetRoot(assets);
+        engine::Preferences::Open(m_Data);
+        engine::Preferences::SetInt("LevelNum", 1);
+        const GameAssets game = GameAssets::Load(assets);
+        engine::SceneManager::Register(LoaderScene::kBuildIndex, "Loader",
+                                       [game](engine::Scene&) { LoaderScene::Build(game); });
+        engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
+                                       [game](engine::Scene&) { MainScene::Build(game); });
+        engine::SceneManager::LoadSceneNow(GetParam().Scene);
+        // Three frames: the level is set up and baked; the loader starts no load yet.
+        for (int i = 0; i < 3; ++i)
+            engine::Application::Tick(1.0f / 60);
+    }
+    void TearDown() override {
+        engine::DrawShortcuts::SetEnabled(true);
+        ResetEngineState();
+        fs::remove_all(m_Data);
+    }
+
+    static std::shared_ptr<engine::Texture2D> Frame(bool shortcuts) {
+        engine::DrawShortcuts::SetEnabled(shortcuts);
+        engine::GraphicsDevice& device = engine_test::SharedGraphicsContext().Device();
+        device.SetRenderTarget(nullptr);
+        device.Clear(true, true, engine::Color(1, 0, 1, 1));
+        engine::SceneRenderer::RenderAll();
+        return device.ReadPixels(0, 0, kWidth, kHeight);
+    }
+
+    fs::path m_Data;
+};
+
+TEST_P(ShippedFrame, IsTheSameImageWithAndWithoutShortcuts) {
+    if (GetParam().OpaqueImage) {
+        auto bytes = engine::AssetFiles::ReadBytes(GetParam().OpaqueImage);
+        ASSERT_TRUE(bytes);
+        engine::Texture2D image(1, 1);
+        ASSERT_TRUE(image.LoadImage(*bytes));
+        ASSERT_TRUE(image.IsOpaque()) << GetParam().OpaqueImage << " is drawn without blending";
+    }
+    const auto plain = Frame(false);
+    const auto fast = Frame(true);
+    const auto& a = plain->Pixels();
+    const auto& b = fast->Pixels();
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0;
+    std::size_t worstAt = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::abs(a[i] - b[i]) > worst) {
+            worst = std::abs(a[i] - b[i]);
+            worstAt = i;
+        }
+    EXPECT_LE(worst, 1) << "pixel (" << worstAt / 4 % kWidth << ", " << worstAt / 4 / kWidth << ") channel "
+                        << worstAt % 4;
+    // Something was drawn over the magenta the frame starts from.
+    const engine::Color corner = plain->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_FALSE(corner.r == 1 && corner.g == 0 && corner.b == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ShippedFrame,
+    testing::Values(FrameCase{"Loader", LoaderScene::kBuildIndex, "ui/loader_background.png"},
+                    FrameCase{"Level", MainScene::kBuildIndex, nullptr}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
