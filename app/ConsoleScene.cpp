@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "services/CloudAnalyticsMicrosystem.h"
 #include "tools/CryptoManager.h"
 
 using engine::Color;
@@ -54,6 +55,9 @@ void TransferButton(const UiFactory& ui, engine::Transform& root, const char* na
 } // namespace
 
 void ConsoleScene::Build(const GameAssets& assets) {
+    // The cloud services' dependency check, whose readiness flag the console waits for; the console
+    // reports nothing to analytics.
+    engine::SceneObject::Create("CloudServices")->AddComponent<CloudAnalyticsMicrosystem>()->Initialize();
     auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
     camera->BackgroundColor = kBackdrop;
 

@@ -4,13 +4,17 @@
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/crypto/AesCipher.h"
+#include "engine/net/S3Client.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "services/CloudAnalyticsMicrosystem.h"
+#include "services/CloudServices.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -44,6 +48,14 @@ void CryptoManager::Start() {
 }
 
 void CryptoManager::Update() {
+    if (CloudAnalyticsMicrosystem::ServiceIsReady() && !m_ServiceInitialized) {
+        m_ServiceInitialized = true;
+        m_StatusTest->Set(kServicesInitialized);
+        if (std::shared_ptr<CloudServices> services = CloudServices::Instance()) {
+            m_Storage = services->StoreClient();
+            m_StoragePrefix = services->Settings().StoragePrefix;
+        }
+    }
     if (engine::Text* label = m_Text.Get())
         label->SetText(m_StatusTest->Get());
 }
@@ -100,15 +112,62 @@ bool CryptoManager::IsAcceptableName(const std::string& filename, const char* ac
     return false;
 }
 
+std::string CryptoManager::FailureText(const char* action, const std::string& key,
+                                       const engine::S3Result& result) {
+    std::string text =
+        std::string(action) + " of " + key + " failed: " + engine::S3OutcomeName(result.Outcome);
+    if (result.Status != 0)
+        text += " (HTTP " + std::to_string(result.Status) + ")";
+    if (!result.Message.empty())
+        text += ": " + result.Message;
+    return text;
+}
+
 void CryptoManager::Upload(const std::string& filename, int size) {
     if (!IsAcceptableName(filename, "Upload"))
         return;
-    (void)size;
-    engine::Log::Error("Upload: the cloud storage client does not exist yet");
+    if (!m_Storage) {
+        engine::Log::Error("Upload: the cloud storage client does not exist yet");
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = UploadBytes(size);
+    } catch (const std::bad_alloc&) {
+        engine::Log::Error("Upload: there is no memory for " + std::to_string(size) + " bytes");
+        return;
+    }
+    const std::string key = m_StoragePrefix + filename;
+    // Runs on the cloud client's worker thread: it touches only the shared status and the log.
+    m_Storage->PutObject(key, std::move(bytes), "application/octet-stream",
+                         [status = m_StatusTest, key](const engine::S3Result& result) {
+                             if (result.Ok()) {
+                                 status->Set("Upload OK");
+                                 engine::Log::Info("Finished uploading...");
+                                 engine::Log::Info("md5 hash = " + result.ETag);
+                             } else {
+                                 engine::Log::Info(FailureText("Upload", key, result));
+                                 status->Set("Upload failed");
+                             }
+                         });
 }
 
 void CryptoManager::Download(const std::string& filename) {
     if (!IsAcceptableName(filename, "Download"))
         return;
-    engine::Log::Error("Download: the cloud storage client does not exist yet");
+    if (!m_Storage) {
+        engine::Log::Error("Download: the cloud storage client does not exist yet");
+        return;
+    }
+    const std::string key = m_StoragePrefix + filename;
+    // A larger object is cut off at the limit and fails; the downloaded bytes are not used further.
+    m_Storage->GetObject(key, kMaxDownloadBytes, "",
+                         [status = m_StatusTest, key](const engine::S3Result& result) {
+                             if (!result.Ok()) {
+                                 engine::Log::Error(FailureText("Download", key, result));
+                                 status->Set("Download failed.");
+                                 return;
+                             }
+                             status->Set("Download OK");
+                         });
 }

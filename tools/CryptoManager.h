@@ -12,7 +12,9 @@
 namespace engine {
 class AesCipher;
 class InputField;
+class S3Client;
 class Text;
+struct S3Result;
 } // namespace engine
 
 // The storage test console: reads the test container with its key file at start, and uploads and
@@ -28,6 +30,8 @@ public:
 
     // The largest object a download takes.
     static constexpr int kMaxDownloadBytes = 4194304;
+    // The status once the cloud storage client has been obtained.
+    static constexpr const char* kServicesInitialized = "Cloud services initialized";
 
     // For the download control: downloads the object named in the field.
     void Download(const engine::InputField& filename);
@@ -54,8 +58,14 @@ private:
     static bool TestPZCImport(engine::AesCipher& aesCrypto, PZCFile& pzc, const ConsoleSettings& files);
     // False (logged) for a typed object name that is empty, absolute or climbs out with "..".
     static bool IsAcceptableName(const std::string& filename, const char* action);
+    // What a failed transfer logs: the object, the outcome and the store's message.
+    static std::string FailureText(const char* action, const std::string& key,
+                                   const engine::S3Result& result);
 
     bool m_ServiceInitialized = false;
     std::shared_ptr<ConsoleStatus> m_StatusTest = std::make_shared<ConsoleStatus>("Status");
     PZCFile m_Container;
+    // The client for the bucket, and the prefix under which the console's objects lie.
+    std::shared_ptr<const engine::S3Client> m_Storage;
+    std::string m_StoragePrefix;
 };

@@ -2,6 +2,7 @@
 """The tests' independent view of the bucket, through boto3 (never through the game's own client).
 
 usage: bucket.py put KEY            body from stdin
+       bucket.py get KEY            the object's bytes on stdout
        bucket.py events PREFIX      every JSON line of every object under PREFIX, as one JSON list
                                     of {"key": …, "event": …}
 The store comes from $S3_ENDPOINT, $S3_BUCKET, $S3_ACCESS_KEY, $S3_SECRET_KEY and $S3_REGION.
@@ -23,6 +24,8 @@ bucket = os.environ['S3_BUCKET']
 if sys.argv[1] == 'put':
     s3.put_object(Bucket=bucket, Key=sys.argv[2], Body=sys.stdin.buffer.read(),
                   ContentType='application/json')
+elif sys.argv[1] == 'get':
+    sys.stdout.buffer.write(s3.get_object(Bucket=bucket, Key=sys.argv[2])['Body'].read())
 elif sys.argv[1] == 'events':
     found = []
     for page in s3.get_paginator('list_objects_v2').paginate(Bucket=bucket, Prefix=sys.argv[2]):
