@@ -11,7 +11,6 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "playground/PlaygroundController.h"
 
@@ -28,36 +27,6 @@ namespace {
 // Ticks (100 ns) from 0001-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 621355968000000000;
 constexpr int kSettleFrames = 30;
-
-// While a capture runs, an overlay UI canvas is drawn by the top camera into the image instead of
-// over the screen, so that the screenshot shows the UI as the player sees it.
-struct CanvasCapture {
-    engine::Ref<engine::Canvas> Canvas;
-    engine::CanvasRenderMode Mode = engine::CanvasRenderMode::ScreenSpaceOverlay;
-    engine::Ref<engine::Camera> WorldCamera;
-    bool DrawBehindObjects = true;
-
-    void Begin(engine::CanvasScaler* scaler, engine::Camera* top) {
-        engine::Canvas* canvas = scaler ? scaler->GetComponent<engine::Canvas>() : nullptr;
-        if (!canvas || !top || canvas->RenderMode != engine::CanvasRenderMode::ScreenSpaceOverlay)
-            return;
-        Canvas = canvas;
-        Mode = canvas->RenderMode;
-        WorldCamera = canvas->WorldCamera;
-        DrawBehindObjects = canvas->DrawBehindObjects;
-        canvas->RenderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
-        canvas->WorldCamera = top;
-        canvas->DrawBehindObjects = false;
-    }
-    void End() {
-        if (engine::Canvas* canvas = Canvas.Get()) {
-            canvas->RenderMode = Mode;
-            canvas->WorldCamera = WorldCamera;
-            canvas->DrawBehindObjects = DrawBehindObjects;
-        }
-        Canvas = nullptr;
-    }
-};
 
 } // namespace
 
@@ -182,15 +151,8 @@ engine::Routine ScreenshotTaker::ScreenshotProcedure() {
         for (int frame = 0; frame < kSettleFrames; ++frame)
             co_await engine::WaitEndOfFrame{};
 
-        std::vector<std::shared_ptr<engine::RenderTexture>> previousTargets;
-        for (const auto& camera : cameras) {
-            previousTargets.push_back(camera ? camera->TargetTexture : nullptr);
-            if (camera)
-                camera->TargetTexture = texture;
-        }
+        m_Capture.Begin(cameras, texture, ScaledCanvas.Get());
         SetReferenceResolution(startReference / shrinker);
-        CanvasCapture canvas;
-        canvas.Begin(ScaledCanvas.Get(), cameras.empty() ? nullptr : cameras.back().Get());
         for (int frame = 0; frame < kSettleFrames; ++frame)
             co_await engine::WaitEndOfFrame{};
 
@@ -202,10 +164,7 @@ engine::Routine ScreenshotTaker::ScreenshotProcedure() {
         if (problem)
             engine::Log::Error("Screenshot " + path + " not written: " + problem.message());
 
-        canvas.End();
-        for (std::size_t i = 0; i < cameras.size(); ++i)
-            if (engine::Camera* camera = cameras[i].Get())
-                camera->TargetTexture = previousTargets[i];
+        m_Capture.End();
         engine::RenderTexture::ReleaseTemporary(texture);
         if (written)
             engine::Log::Info("Screenshot saved as " + path);
@@ -218,6 +177,7 @@ engine::Routine ScreenshotTaker::ScreenshotProcedure() {
 }
 
 void ScreenshotTaker::Finish() {
+    m_Capture.End();
     engine::Screen::SetResolution(m_StartWidth, m_StartHeight);
     m_ScreenshotsInProgress = false;
     m_ResolutionToSwitch = -1;

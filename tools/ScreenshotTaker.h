@@ -4,6 +4,7 @@
 #include "engine/Routine.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Vector2.h"
+#include "tools/ScreenshotCapture.h"
 #include "tools/ScreenshotSettings.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    // A run cut short (its scene unloads) still gives the game its time and screen back.
+    // A run cut short (its scene unloads) still gives the game its time, screen and cameras back.
     void OnDestroy() override;
 
 private:
@@ -81,6 +82,7 @@ private:
     int m_StartWidth = 0;
     int m_StartHeight = 0;
     engine::Vector2 m_StartReference{0, 0};
+    ScreenshotCapture m_Capture;
 };
 
 } // namespace Quill::Plugins::ScreenshotTaker

@@ -247,11 +247,20 @@ TEST_F(ScreenshotTakerTest, F12StartsARunAndADestroyedToolGivesTheGameBack) {
     Frames(3);
     ASSERT_TRUE(m_Taker->ScreenshotsInProgress());
     EXPECT_EQ(engine::Time::TimeScale(), 0);
+    // Into the capture: the camera draws into the image, the UI canvas with it.
+    for (int frame = 0; frame < 100 && !m_Camera->TargetTexture; ++frame)
+        Frames(1);
+    ASSERT_NE(m_Camera->TargetTexture, nullptr);
+    auto* canvas = m_Scaler->GetComponent<engine::Canvas>();
+    EXPECT_EQ(canvas->RenderMode, engine::CanvasRenderMode::ScreenSpaceCamera);
     m_Taker->GetSceneObject().Destroy();
     Frames(1);
     EXPECT_EQ(engine::Time::TimeScale(), 1);
     EXPECT_EQ(engine::Screen::Width(), 100);
     EXPECT_EQ(engine::Screen::Height(), 200);
+    EXPECT_EQ(m_Camera->TargetTexture, nullptr);
+    EXPECT_EQ(canvas->RenderMode, engine::CanvasRenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(m_Scaler->ReferenceResolution, Vector2(100, 200));
 }
 
 } // namespace
