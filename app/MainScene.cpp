@@ -2,13 +2,13 @@
 
 #include "core/GameLayers.h"
 
+#include "app/CreationPanel.h"
 #include "app/GameAssets.h"
 #include "app/MainSceneBackground.h"
 #include "app/MainSceneLook.h"
 #include "app/MainScenePacking.h"
 #include "app/MainSceneUI.h"
 #include "app/UiFactory.h"
-#include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -135,9 +135,9 @@ void MainScene::Build(const GameAssets& assets) {
                                assets.Presentation && !assets.Presentation->BackgroundTexture.empty());
     MainScenePacking::Build(*MakeController<PackingEngine>("PackingEngine"), settings,
                             assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f);
-    MakeController<GeneratorEngine>("GeneratorEngine");
     MakeController<InputManager>("InputManager");
     engine::Canvas* ui = MainSceneUI::Build(assets);
+    CreationPanel::Build(assets);
     auto* screenshots = SceneObject::Create("ScreenshotTaker")
                             ->AddComponent<Quill::Plugins::ScreenshotTaker::ScreenshotTaker>();
     screenshots->Settings = assets.Screenshots;

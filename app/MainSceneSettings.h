@@ -41,8 +41,8 @@ struct MainSceneSettings {
     // The area's parent is scaled by the presentation's OutsideBoardScale, so that a heap looks as
     // the level's fragments will look beside the board.
     engine::Vector3 PackingSpawnPosition{0, -3.6f, 0};
-    float PackingFloorTop = -7.2f;
-    float PackingInnerWidth = 5.2f;
+    float PackingFloorTop = -7.0f;
+    float PackingInnerWidth = 5.6f;
     float PackingWallHeight = 12;
     float PackingFriction = 0.3f;
     float PackingBounciness = 0;

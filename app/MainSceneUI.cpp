@@ -62,11 +62,14 @@ void AddCaption(const UiFactory& ui, engine::Component& button, const char* text
     ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
 }
 
-void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring) {
-    ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, "LEVEL", 32, true, kGold);
-    engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
-                                   engine::TextAnchor::UpperCenter);
-    level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
+// In creation mode the creation panel takes the level label's place.
+void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
+    if (!creationMode) {
+        ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, "LEVEL", 32, true, kGold);
+        engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
+                                       engine::TextAnchor::UpperCenter);
+        level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
+    }
 
     ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",
                   Call(wiring.Options, &OptionsController::ShowOptions));
@@ -213,7 +216,7 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     auto* playerName = root.AddComponent<TestingPlayerNameController>();
 
     Transform& transform = root.GetTransform();
-    BuildTopBar(ui, transform, wiring);
+    BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
     wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring)};
     wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
     BuildOptionsPanel(ui, transform, wiring);

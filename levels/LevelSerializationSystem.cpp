@@ -134,12 +134,12 @@ std::optional<std::string> LevelSerializationSystem::SerializeCurrentLevel(std::
                 copies.push_back(copy);
     PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
     if (copies.empty() || copies.size() != packing->PackedControllers.size()) {
-        error = "there is no packing to save: pack the fragments first";
+        error = "no packing to save: pack the fragments first";
         return std::nullopt;
     }
     // A save holds start positions for exactly the fragments on the board.
     if (Partition(copies) != Partition(playground.Fragments())) {
-        error = "the fragments changed after the last packing: pack them again";
+        error = "the fragments changed since the packing: pack them again";
         return std::nullopt;
     }
     std::string text = SerializeFragments(copies);

@@ -1,0 +1,144 @@
+#include "app/CreationPanel.h"
+
+#include "app/GameAssets.h"
+#include "app/UiFactory.h"
+#include "authoring/CreationStatusLabel.h"
+#include "authoring/GeneratorEngine.h"
+#include "engine/NumberText.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "levels/LevelSerializationSystem.h"
+#include "playground/PlaygroundController.h"
+
+#include <functional>
+
+using engine::Color;
+using engine::Transform;
+using engine::Vector2;
+
+namespace {
+
+const Color kWhite{0.97f, 0.96f, 0.93f, 1};
+const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.75f};
+const Color kInk{0.12f, 0.13f, 0.21f, 1};
+constexpr Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
+// Under the board and above the packed copies, in the reference layout's units from the top.
+constexpr float kActionRowY = -1150;
+
+Transform& Of(engine::Component& component) {
+    return component.GetTransform();
+}
+
+// A call on the scene's live instance at the moment of the click.
+template <typename T>
+std::function<void()> OnActive(std::function<void(T&)> action) {
+    return [action] {
+        if (T* live = T::ActiveInstance())
+            action(*live);
+    };
+}
+
+engine::InputField* Field(const UiFactory& ui, Transform& parent, const char* name,
+                          const UiFactory::Place& place, const std::string& text, int characterLimit) {
+    engine::Image* box = ui.Picture(name, parent, place, "input_field",
+                                    ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
+    box->RaycastTarget = true;
+    auto* field = box->GetSceneObject().AddComponent<engine::InputField>();
+    field->CharacterLimit = characterLimit;
+    const Vector2 inner{place.Size.x - 36, place.Size.y - 16};
+    field->TextComponent = ui.Label("Text", Of(*box), {kCentre, {}, inner}, "", 40, false, kWhite,
+                                    engine::TextAnchor::MiddleLeft);
+    field->SetText(text);
+    return field;
+}
+
+void Button(const UiFactory& ui, Transform& parent, const char* name, const UiFactory::Place& place,
+            const char* caption, std::function<void()> onClick) {
+    engine::Button* button = ui.MakeButton(name, parent, place, "button_plain", std::move(onClick));
+    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, caption, 38, true, kInk);
+}
+
+// The three fields of the generator, each with its caption, calling the setters as the text changes.
+void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator) {
+    struct Entry {
+        const char* Name;
+        const char* Caption;
+        float X;
+        int GeneratorEngine::*Value;
+        void (GeneratorEngine::*Set)(const std::string&);
+    };
+    const Entry entries[] = {
+        {"MaxTilesField", "Fragments", -390, &GeneratorEngine::MaxTiles, &GeneratorEngine::SetMaxTiles},
+        {"MaxSizeField", "Largest", -150, &GeneratorEngine::MaxSize, &GeneratorEngine::SetMaxSize},
+        {"SmallestPercentField", "Smallest %", 90, &GeneratorEngine::PercentageForSmallestMerge,
+         &GeneratorEngine::SetSmallestPercent},
+    };
+    for (const Entry& e : entries) {
+        ui.Label("Caption", root, {kTop, {e.X, -60}, {220, 40}}, e.Caption, 30, false, kSoftWhite);
+        engine::InputField* field = Field(ui, root, e.Name, {kTop, {e.X, -104}, {200, 84}},
+                                          engine::NumberText::Format(generator.*e.Value), 5);
+        field->AddValueChangedListener(
+            [ref = engine::Ref<GeneratorEngine>(&generator), set = e.Set](const std::string& text) {
+                if (GeneratorEngine* live = ref.Get())
+                    (live->*set)(text);
+            });
+    }
+}
+
+// The level file's name with its controls, and the status line under them.
+void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator) {
+    engine::InputField* name = Field(ui, root, "FilenameField", {kTop, {-250, -206}, {520, 84}}, "", 64);
+    generator.FilenameInput = name;
+    engine::Ref<engine::InputField> field = name;
+    Button(ui, root, "LoadButton", {kTop, {90, -206}, {150, 84}}, "Load",
+           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
+               if (field)
+                   s.LoadCurrentFragmentsFromFile(*field);
+           }));
+    Button(ui, root, "SaveButton", {kTop, {255, -206}, {150, 84}}, "Save",
+           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
+               if (field)
+                   s.SaveCurrentFragmentsToFile(*field);
+           }));
+    Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, "New",
+           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
+               if (field)
+                   s.GenerateNewFilename(*field);
+           }));
+    engine::Text* status = ui.Label("Status", root, {kTop, {0, -282}, {1060, 44}}, "", 26, false, kSoftWhite);
+    status->GetSceneObject().AddComponent<CreationStatusLabel>()->MyText = status;
+}
+
+void BuildActionRow(const UiFactory& ui, Transform& root) {
+    struct Entry {
+        const char* Name;
+        const char* Caption;
+        float X;
+        void (PlaygroundController::*Action)();
+    };
+    const Entry entries[] = {
+        {"GenerateButton", "Generate", -330, &PlaygroundController::GenerateFragments},
+        {"PackButton", "Pack", 0, &PlaygroundController::PackCurrentFragments},
+        {"DeselectButton", "Deselect", 330, &PlaygroundController::DeselectCurrentBlock}};
+    for (const Entry& e : entries)
+        Button(
+            ui, root, e.Name, {kTop, {e.X, kActionRowY}, {300, 96}}, e.Caption,
+            OnActive<PlaygroundController>([action = e.Action](PlaygroundController& p) { (p.*action)(); }));
+}
+
+} // namespace
+
+void CreationPanel::Build(const GameAssets& assets) {
+    const UiFactory ui(assets.Ui.get());
+    engine::Canvas* canvas = UiFactory::MakeCanvas("CreationUI", 1);
+    engine::SceneObject& root = canvas->GetSceneObject();
+    auto* generator = root.AddComponent<GeneratorEngine>();
+    BuildGeneratorRow(ui, root.GetTransform(), *generator);
+    BuildFileRow(ui, root.GetTransform(), *generator);
+    BuildActionRow(ui, root.GetTransform());
+}
