@@ -67,20 +67,30 @@ background_of() {
         awk '{ printf "[%.2f, %.2f, %.2f, 1.0]", $1 * 0.22, $2 * 0.22, $3 * 0.22 }'
 }
 
-# make_level NAME SEED MAX_TILES MAX_SIZE SMALLEST_PERCENT: cuts and packs $OUT/NAME.txt
+# make_level NAME SEED MAX_TILES MAX_SIZE SMALLEST_PERCENT: cuts and packs $OUT/NAME.txt. A heap
+# that would not fit below the board on a phone's screen is made again with the next seed
+# (SEED + 1000, + 2000, ...), so the set stays the same from run to run.
 make_level() {
-    "$FRAGMORA" --create --headless --size 270x480 --assets "$ROOT/assets" --data-dir "$WORK/data" \
-        --picture "$OUT/$1.jpg" --save-level "$OUT/$1.txt" \
-        --seed "$2" --max-tiles "$3" --max-size "$4" --smallest-percent "$5" 2>"$WORK/log.txt" ||
-        { cat "$WORK/log.txt" >&2; exit 1; }
-    echo "$1.txt  $(head -n 1 "$OUT/$1.txt") fragments  ($(grep -c '^Packing' "$WORK/log.txt") packings)"
+    seed=$2
+    tries=0
+    while :; do
+        "$FRAGMORA" --create --headless --size 270x480 --assets "$ROOT/assets" --data-dir "$WORK/data" \
+            --picture "$OUT/$1.jpg" --save-level "$OUT/$1.txt" \
+            --seed "$seed" --max-tiles "$3" --max-size "$4" --smallest-percent "$5" 2>"$WORK/log.txt" ||
+            { cat "$WORK/log.txt" >&2; exit 1; }
+        "$ROOT/tools/assets/check_level_layout.py" "$OUT/$1.txt" 2>"$WORK/layout.txt" && break
+        tries=$((tries + 1))
+        [ "$tries" -lt 30 ] || { cat "$WORK/layout.txt" >&2; exit 1; }
+        seed=$((seed + 1000))
+    done
+    echo "$1.txt  $(head -n 1 "$OUT/$1.txt") fragments, seed $seed  ($(grep -c '^Packing' "$WORK/log.txt") packings)"
 }
 
 # Pictures in play order: varied subjects, the first levels cut into fewer, larger fragments.
 # name | source | seed | max fragments | max tiles per fragment | percent smallest merges
 LEVELS="
-level_01|$KDE/SafeLanding/contents/images/5120x2880.jpg|101|4|9|60
-level_02|$KDE/Kokkini/contents/images/3840x2160.png|102|4|9|60
+level_01|$KDE/SafeLanding/contents/images/5120x2880.jpg|101|4|8|60
+level_02|$KDE/Kokkini/contents/images/3840x2160.png|102|4|8|60
 level_03|$MATE/nature/Garden.jpg|103|5|7|50
 level_04|$KDE/Autumn/contents/images/2560x1600.jpg|104|5|7|50
 level_05|$KDE/ColorfulCups/contents/images/2560x1600.jpg|105|6|6|50
