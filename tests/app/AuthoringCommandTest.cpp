@@ -105,17 +105,16 @@ TEST(AuthoringCommandTest, TheSameSeedMakesTheSameLevel) {
     const fs::path dir = TestDirectory("authoring-seed");
     WritePhoto(dir / "photo.jpg", 256, 256);
     std::string saved[3];
-    const char* seeds[3] = {"4", "4", "5"};
+    const char* seeds[3] = {"1", "1", "2"};
     for (int i = 0; i < 3; ++i) {
-        ProgramRun run =
-            Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") + " --save-level " +
-                             Quoted(dir / "level.txt") + " --max-tiles 6 --max-size 6 --seed " + seeds[i]);
+        ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") + " --save-level " +
+                                          Quoted(dir / "level.txt") + " --max-tiles 8 --seed " + seeds[i]);
         ASSERT_EQ(run.Status, 0) << run.Log;
         saved[i] = ReadAll(dir / "level.txt");
     }
     EXPECT_EQ(saved[0], saved[1]);
     EXPECT_NE(saved[0], saved[2]);
-    EXPECT_LE(std::stoi(saved[0]), 6) << "at most the fragments asked for";
+    EXPECT_LE(std::stoi(saved[0]), 8) << "at most the fragments asked for";
 }
 
 TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
