@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawShortcuts.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/QuadPrefixCache.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -39,7 +40,8 @@ void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
 } // namespace
 
 QuadBatchRenderer::QuadBatchRenderer()
-    : m_Shader(std::make_unique<Shader>("UI/Default", kVertexSource, kFragmentSource)) {}
+    : m_Shader(std::make_unique<Shader>("UI/Default", kVertexSource, kFragmentSource)),
+      m_PrefixCache(std::make_unique<QuadPrefixCache>()) {}
 
 QuadBatchRenderer::~QuadBatchRenderer() {
     ReleaseGpu();
@@ -106,7 +108,24 @@ void QuadBatchRenderer::EnsureIndices(int quads) {
 
 int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                             const std::vector<QuadRun>& runs) {
+    return DrawRuns(projection, vertices, runs, 0, nullptr);
+}
+
+int QuadBatchRenderer::DrawOverClear(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                                     const std::vector<QuadRun>& runs, Color clearColor) {
     if (runs.empty())
+        return 0;
+    const int restored = m_PrefixCache->Begin(vertices, runs, clearColor);
+    const int calls =
+        DrawRuns(projection, vertices, runs, restored, restored ? nullptr : m_PrefixCache.get());
+    m_PrefixCache->End();
+    return calls;
+}
+
+int QuadBatchRenderer::DrawRuns(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                                const std::vector<QuadRun>& runs, int firstRun, QuadPrefixCache* keeper) {
+    const int keepAfter = keeper ? keeper->KeepAfter() : 0;
+    if (runs.empty() || firstRun >= static_cast<int>(runs.size()))
         return 0;
     const unsigned program = m_Shader->Program();
     if (program == 0 || !PrepareGpu())
@@ -123,7 +142,10 @@ int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVer
     glActiveTexture(GL_TEXTURE0);
     int calls = 0;
     int blending = -1;
-    for (const QuadRun& run : runs) {
+    for (int i = firstRun; i < static_cast<int>(runs.size()); ++i) {
+        if (i == keepAfter && keepAfter > 0)
+            keeper->Keep();
+        const QuadRun& run = runs[static_cast<std::size_t>(i)];
         if (run.texture->BindableTexture() == 0)
             continue;
         // Blending an opaque source over anything gives the source itself, alpha 1 included.
@@ -137,6 +159,8 @@ int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVer
             reinterpret_cast<void*>(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(std::uint32_t)));
         ++calls;
     }
+    if (keepAfter > 0 && keepAfter == static_cast<int>(runs.size()))
+        keeper->Keep();
     glBindVertexArray(0);
     return calls;
 }

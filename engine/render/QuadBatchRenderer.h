@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Color.h"
 #include "engine/Matrix4.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class QuadPrefixCache;
 class Shader;
 class Texture;
 
@@ -39,8 +41,15 @@ public:
     // number of draw calls made. Needs the graphics context to be current.
     int Draw(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
              const std::vector<QuadRun>& runs);
+    // The same onto a viewport just cleared to clearColor: leading runs that are as they were in the
+    // previous such draw are copied back from the image kept of them instead of drawn.
+    int DrawOverClear(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                      const std::vector<QuadRun>& runs, Color clearColor);
 
 private:
+    // Draws runs from firstRun on; keeper, when set, keeps the image after its KeepAfter() runs.
+    int DrawRuns(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                 const std::vector<QuadRun>& runs, int firstRun, QuadPrefixCache* keeper);
     bool PrepareGpu();
     void EnsureIndices(int quads);
     void ReleaseGpu();
@@ -51,6 +60,7 @@ private:
     unsigned m_IndexBuffer = 0;
     int m_IndexedQuads = 0;
     std::uint64_t m_Generation = 0;
+    std::unique_ptr<QuadPrefixCache> m_PrefixCache;
 };
 
 } // namespace engine

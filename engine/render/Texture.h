@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -31,6 +32,9 @@ public:
     virtual unsigned BindableTexture() const = 0;
     // True when every pixel is fully opaque, so that drawing it untinted needs no blending.
     virtual bool IsOpaque() const { return false; }
+    // Changes whenever the pixels change; 0 for a texture whose pixels change without notice (one
+    // drawn into), which is then never taken as unchanged.
+    virtual std::uint64_t ContentVersion() const { return 0; }
 
     // A name for logs and tools.
     std::string Name;

@@ -64,6 +64,7 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     p[2] = ToByte(color.b);
     p[3] = ToByte(color.a);
     m_GpuDirty = true;
+    ++m_Version;
     if (p[3] != 255)
         m_Opaque = 0;
 }
@@ -99,6 +100,7 @@ void Texture2D::Adopt(int width, int height, std::vector<std::uint8_t> pixels) {
     m_Released = false;
     m_GpuDirty = true;
     m_Opaque = -1;
+    ++m_Version;
 }
 
 bool Texture2D::IsOpaque() const {
@@ -120,6 +122,7 @@ void Texture2D::Release() {
     m_Width = 0;
     m_Height = 0;
     m_Released = true;
+    ++m_Version;
 }
 
 void Texture2D::DeleteGpuTexture() const {

@@ -46,6 +46,7 @@ public:
     bool IsReadable() const { return m_Readable; }
     // True when the pixels held or last uploaded are all fully opaque.
     bool IsOpaque() const override;
+    std::uint64_t ContentVersion() const override { return m_Version; }
 
     // Frees the pixels and the GPU copy; the texture is then 0 x 0 until new pixels arrive.
     void Release();
@@ -65,6 +66,7 @@ private:
     bool m_Readable = true;
     // -1 not known yet, else 0 or 1.
     mutable int m_Opaque = -1;
+    std::uint64_t m_Version = 1;
     mutable unsigned m_GlTexture = 0;
     mutable std::uint64_t m_GlGeneration = 0;
     mutable bool m_GpuDirty = true;

@@ -46,4 +46,8 @@ int CanvasBatch::Draw(const Matrix4& projection) {
     return m_Renderer.Draw(projection, m_Vertices, m_Segments);
 }
 
+int CanvasBatch::DrawOverClear(const Matrix4& projection, Color clearColor) {
+    return m_Renderer.DrawOverClear(projection, m_Vertices, m_Segments, clearColor);
+}
+
 } // namespace engine

@@ -36,6 +36,9 @@ public:
     // Draws the quads into the current viewport, target pixels mapped to it by projection; returns the
     // number of draw calls made. Needs the graphics context to be current.
     int Draw(const Matrix4& projection);
+    // The same onto a viewport just cleared to clearColor, which lets leading quads that did not
+    // change since the last such draw come from an image kept of them.
+    int DrawOverClear(const Matrix4& projection, Color clearColor);
 
 private:
     Vector2 m_Scale{1, 1};

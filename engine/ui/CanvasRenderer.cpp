@@ -101,10 +101,12 @@ int CanvasRenderer::DrawForCamera(GraphicsDevice& device, const Camera& camera, 
             canvas->DrawBehindObjects == behindObjects)
             frame.Canvases.push_back(canvas);
     SortByOrder(frame.Canvases);
-    return Draw(device, frame.Canvases);
+    // The scene renderer draws the canvases behind the objects right after the camera's clear.
+    return Draw(device, frame.Canvases, behindObjects ? &camera.BackgroundColor : nullptr);
 }
 
-int CanvasRenderer::Draw(GraphicsDevice& device, const std::vector<const Canvas*>& canvases) {
+int CanvasRenderer::Draw(GraphicsDevice& device, const std::vector<const Canvas*>& canvases,
+                         const Color* clearedTo) {
     Scratch& frame = Frame();
     frame.Items.clear();
     frame.Spans.clear();
@@ -135,7 +137,8 @@ int CanvasRenderer::Draw(GraphicsDevice& device, const std::vector<const Canvas*
         for (std::size_t i = span.Begin; i < span.End; ++i)
             frame.Items[i].Target->Populate(batch, frame.Items[i].Placement, span.Context);
     }
-    s_LastDrawCalls = batch.Draw(Matrix4::Ortho(0, width, 0, height, -1, 1));
+    const Matrix4 projection = Matrix4::Ortho(0, width, 0, height, -1, 1);
+    s_LastDrawCalls = clearedTo ? batch.DrawOverClear(projection, *clearedTo) : batch.Draw(projection);
     return s_LastDrawCalls;
 }
 

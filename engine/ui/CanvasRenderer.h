@@ -10,6 +10,7 @@ class Camera;
 class Canvas;
 class CanvasBatch;
 class GraphicsDevice;
+struct Color;
 class Graphic;
 
 // Draws the canvases: every live graphic of a canvas tree, in hierarchy order, into one batch, so
@@ -40,7 +41,10 @@ public:
     static void Register();
 
 private:
-    static int Draw(GraphicsDevice& device, const std::vector<const Canvas*>& canvases);
+    // clearedTo: the colour the viewport was just cleared to (canvases behind a camera's objects),
+    // or null.
+    static int Draw(GraphicsDevice& device, const std::vector<const Canvas*>& canvases,
+                    const Color* clearedTo = nullptr);
     static CanvasBatch& Batch();
 
     static inline int s_LastDrawCalls = 0;

@@ -37,7 +37,7 @@ void PrintTo(const FrameCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-// A frame of the shipped game, drawn with the renderer's shortcuts and without them.
+// Frames of the shipped game, each drawn with the renderer's shortcuts and without them.
 class ShippedFrame : public testing::TestWithParam<FrameCase> {
 protected:
     void SetUp() override {
@@ -85,20 +85,25 @@ TEST_P(ShippedFrame, IsTheSameImageWithAndWithoutShortcuts) {
         ASSERT_TRUE(image.LoadImage(*bytes));
         ASSERT_TRUE(image.IsOpaque()) << GetParam().OpaqueImage << " is drawn without blending";
     }
-    const auto plain = Frame(false);
-    const auto fast = Frame(true);
-    const auto& a = plain->Pixels();
-    const auto& b = fast->Pixels();
-    ASSERT_EQ(a.size(), b.size());
-    int worst = 0;
-    std::size_t worstAt = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::abs(a[i] - b[i]) > worst) {
-            worst = std::abs(a[i] - b[i]);
-            worstAt = i;
-        }
-    EXPECT_LE(worst, 1) << "pixel (" << worstAt / 4 % kWidth << ", " << worstAt / 4 / kWidth << ") channel "
-                        << worstAt % 4;
+    // Frames go on, so that what stays the same from frame to frame may be kept and copied back.
+    std::shared_ptr<engine::Texture2D> plain;
+    for (int frame = 0; frame < 3; ++frame) {
+        engine::Application::Tick(1.0f / 60);
+        const auto fast = Frame(true);
+        plain = Frame(false);
+        const auto& a = plain->Pixels();
+        const auto& b = fast->Pixels();
+        ASSERT_EQ(a.size(), b.size());
+        int worst = 0;
+        std::size_t worstAt = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i] - b[i]) > worst) {
+                worst = std::abs(a[i] - b[i]);
+                worstAt = i;
+            }
+        EXPECT_LE(worst, 1) << "frame " << frame << ", pixel (" << worstAt / 4 % kWidth << ", "
+                            << worstAt / 4 / kWidth << ") channel " << worstAt % 4;
+    }
     // Something was drawn over the magenta the frame starts from.
     const engine::Color corner = plain->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_FALSE(corner.r == 1 && corner.g == 0 && corner.b == 1);

@@ -1,11 +1,13 @@
 #include "UITest.h"
 
 #include "engine/Camera.h"
+#include "engine/render/DrawShortcuts.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 
 using engine::Camera;
@@ -82,3 +84,100 @@ TEST_F(CameraCanvasTest, ACameraDrawingIntoATextureTakesItsCanvasesThere) {
     device->SetRenderTarget(nullptr);
     EXPECT_TRUE(ColorNear(PixelAt(48, 48), Color::Black())) << "nothing of it on the screen";
 }
+
+namespace {
+
+// A translucent, patterned backdrop over the whole screen behind the camera's objects and a small
+// red square over it that moves every frame; a change may then hit the backdrop.
+class UnchangedBackdropTest : public CameraCanvasTest {
+protected:
+    void SetUp() override {
+        CameraCanvasTest::SetUp();
+        camera->BackgroundColor = Color(0.1f, 0.2f, 0.3f, 1);
+        Canvas* canvas = MakeCanvas();
+        canvas->RenderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
+        canvas->WorldCamera = camera;
+        canvas->DrawBehindObjects = true;
+        auto* rect = MakeElement(*canvas, {}, {})->GetComponent<engine::RectTransform>();
+        rect->AnchorMin = {0, 0};
+        rect->AnchorMax = {1, 1};
+        backdrop = rect->GetSceneObject().AddComponent<Image>();
+        backdrop->SetColor(Color(1, 1, 1, 0.5f));
+        pattern = std::make_shared<engine::Texture2D>(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                pattern->SetPixel(x, y, Color(x / 8.0f, y / 8.0f, (x + y) % 2 ? 1.0f : 0.0f, 1));
+        backdrop->Sprite = pattern;
+        square = MakeElement(*canvas, {-20, 0}, {8, 8})->GetComponent<engine::RectTransform>();
+        square->GetSceneObject().AddComponent<Image>()->SetColor(kRed);
+    }
+
+    // The canvases behind the camera's objects over its clear, as the camera draws them; returns the
+    // draw calls made.
+    int DrawBackdrop(bool shortcuts) {
+        engine::DrawShortcuts::SetEnabled(shortcuts);
+        device->SetRenderTarget(nullptr);
+        device->Clear(true, true, camera->BackgroundColor);
+        const int calls = engine::CanvasRenderer::DrawForCamera(*device, *camera, true);
+        engine::DrawShortcuts::SetEnabled(true);
+        return calls;
+    }
+    // Moves the square, draws with shortcuts, and checks the frame against the plain drawing.
+    int NextFrame() {
+        square->AnchoredPosition.x += 3;
+        const int calls = DrawBackdrop(true);
+        const auto fast = device->ReadPixels(0, 0, kSize, kSize);
+        DrawBackdrop(false);
+        const auto plain = device->ReadPixels(0, 0, kSize, kSize);
+        EXPECT_EQ(fast->Pixels(), plain->Pixels());
+        return calls;
+    }
+
+public:
+    Camera& TheCamera() { return *camera; }
+    Image* backdrop = nullptr;
+    engine::RectTransform* square = nullptr;
+    std::shared_ptr<engine::Texture2D> pattern;
+};
+
+} // namespace
+
+TEST_F(UnchangedBackdropTest, IsCopiedBackInsteadOfDrawnAndLooksTheSame) {
+    EXPECT_EQ(NextFrame(), 2);
+    EXPECT_EQ(NextFrame(), 2) << "the backdrop is kept while it is drawn";
+    EXPECT_EQ(NextFrame(), 1) << "only the square is drawn";
+    EXPECT_EQ(NextFrame(), 1);
+}
+
+struct BackdropChange {
+    const char* Name;
+    void (*Apply)(UnchangedBackdropTest&);
+};
+
+void PrintTo(const BackdropChange& change, std::ostream* out) {
+    *out << change.Name;
+}
+
+class BackdropChanges : public UnchangedBackdropTest, public testing::WithParamInterface<BackdropChange> {};
+
+TEST_P(BackdropChanges, AreDrawnAgain) {
+    NextFrame();
+    NextFrame();
+    ASSERT_EQ(NextFrame(), 1);
+    GetParam().Apply(*this);
+    EXPECT_EQ(NextFrame(), 2) << GetParam().Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BackdropChanges,
+    testing::Values(
+        BackdropChange{"PixelOfItsTexture",
+                       [](UnchangedBackdropTest& t) { t.pattern->SetPixel(3, 3, Color(0, 1, 0, 1)); }},
+        BackdropChange{"ItsColour",
+                       [](UnchangedBackdropTest& t) { t.backdrop->SetColor(Color(1, 1, 1, 0.4f)); }},
+        BackdropChange{"TheClearColour",
+                       [](UnchangedBackdropTest& t) { t.TheCamera().BackgroundColor = kBlue; }},
+        BackdropChange{
+            "ItsFilter",
+            [](UnchangedBackdropTest& t) { t.pattern->SetFilterMode(engine::FilterMode::Point); }}),
+    [](const testing::TestParamInfo<BackdropChange>& info) { return std::string(info.param.Name); });

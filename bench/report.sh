@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Every performance goal of the game against its floor, in one run: the level frame against a bare
+# frame, the headless starts against an EGL-only program, the picture decode against tjbench, and
+# the window under Xvfb beside a peer game (bench/window.sh). Read the ratios: the machine may be
+# shared and its absolute times drift.
+#   bench/report.sh [BUILD_DIR]      (default: build/, as scripts/test leaves it)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+bench="$build/bench/fragmora_bench"
+[[ -x "$bench" ]] || { echo "build the benchmarks first (scripts/test builds them into $build)" >&2; exit 1; }
+
+counters() {
+    "$bench" --benchmark_filter="$1" --benchmark_format=json 2>/dev/null |
+        awk -v keys="$2" 'BEGIN { n = split(keys, k, " ") }
+            { for (i = 1; i <= n; i++) if ($1 == "\"" k[i] "\":") { v = $2; sub(",", "", v); printf "%s %s  ", k[i], v } }
+            END { print "" }'
+}
+
+echo "== level frame 1080 x 1920 against clear + one full-screen quad (goal: ratio <= 1.5)"
+counters '^BM_LevelFrameVsBareFrame1080' "level_ms bare_ms ratio"
+echo "== headless start to the main scene's first frame, --scene 2 --frames 1 (goal: ratio <= 2)"
+counters '^BM_StartMainSceneFirstFrameVsEglFloor' "game_ms egl_floor_ms ratio"
+echo "== headless start through the loader to the main scene's first frame (goal: ratio <= 2.5)"
+counters '^BM_StartThroughLoaderVsEglFloor' "game_ms egl_floor_ms ratio"
+echo "== picture decode against tjbench (goal: ratio <= 1.05)"
+"$root/bench/picture_decode.sh" "$build" 3 | tail -1
+echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"
+echo "   idle_cores <= 0.35, hidden_cores 0)"
+"$root/bench/window.sh" "$build" 3
