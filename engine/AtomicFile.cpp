@@ -27,50 +27,76 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-// After a rename the directory entry itself must reach the disk too.
-bool SyncDirectory(const std::filesystem::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error,
                        unsigned mode) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-    std::string problem;
+    AtomicFile replacement(file, mode);
+    replacement.Append(content, true);
+    if (!replacement.Commit(error))
+        return false;
+    replacement.SyncDirectory();
+    return true;
+}
+
+AtomicFile::AtomicFile(std::filesystem::path file, unsigned mode) : m_File(std::move(file)) {
+    m_Temp = m_File;
+    m_Temp += ".tmp";
+    m_Fd = ::open(m_Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     // A leftover temporary file keeps its old bits through open, so they are set again.
-    bool written = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-    if (!written)
-        problem = std::strerror(errno);
-    if (written && !(WriteAll(fd, content) && ::fsync(fd) == 0)) {
-        written = false;
-        problem = std::strerror(errno);
+    if (m_Fd < 0 || ::fchmod(m_Fd, static_cast<mode_t>(mode)) != 0)
+        Fail();
+}
+
+AtomicFile::~AtomicFile() {
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    if (!m_Committed)
+        ::unlink(m_Temp.c_str());
+}
+
+bool AtomicFile::Fail() {
+    if (!m_Failed)
+        m_Problem = std::strerror(errno);
+    m_Failed = true;
+    return false;
+}
+
+bool AtomicFile::Append(std::string_view content, bool sync) {
+    if (m_Failed || m_Fd < 0)
+        return false;
+    if (!WriteAll(m_Fd, content) || (sync && ::fsync(m_Fd) != 0))
+        return Fail();
+    return true;
+}
+
+bool AtomicFile::Commit(std::string* error) {
+    if (!m_Failed && m_Fd >= 0) {
+        const int fd = m_Fd;
+        m_Fd = -1;
+        if (::close(fd) != 0 || std::rename(m_Temp.c_str(), m_File.c_str()) != 0)
+            Fail();
     }
-    if (fd >= 0 && ::close(fd) != 0 && written) {
-        written = false;
-        problem = std::strerror(errno);
-    }
-    if (written && std::rename(temp.c_str(), file.c_str()) != 0) {
-        written = false;
-        problem = std::strerror(errno);
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        Log::Error("Cannot write " + file.string() + ": " + problem);
+    if (m_Failed) {
+        ::unlink(m_Temp.c_str());
+        Log::Error("Cannot write " + m_File.string() + ": " + m_Problem);
         if (error)
-            *error = problem;
+            *error = m_Problem;
         return false;
     }
-    if (!SyncDirectory(file.parent_path().empty() ? "." : file.parent_path()))
-        Log::Warning("Wrote " + file.string() + ", but its directory could not be synced");
+    m_Committed = true;
     return true;
+}
+
+// After a rename the directory entry itself must reach the disk too.
+void AtomicFile::SyncDirectory() const {
+    const std::filesystem::path dir = m_File.parent_path().empty() ? "." : m_File.parent_path();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        Log::Warning("Wrote " + m_File.string() + ", but its directory could not be synced");
 }
 
 } // namespace engine

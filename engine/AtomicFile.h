@@ -8,12 +8,41 @@ namespace engine {
 
 // Replaces a file so that a reader (or a crash) sees the old content or the new, never a mix:
 // write a temporary file beside it, fsync, rename over the old one, fsync the directory.
+//
+// The steps can also be taken one by one, for a file that others keep appending to: the bulk is
+// written and synced without the appenders' lock, then, under it, the lines they appended meanwhile
+// are added and the new file is renamed over the old one, so that no line goes to the old file
+// after the copy was taken and before the new one is in place.
 class AtomicFile {
 public:
     // False, with the reason in error, when the file could not be written; the old file stays. The
     // new file gets the permission bits of mode (0600 keeps a secret to its owner).
     static bool Write(const std::filesystem::path& file, std::string_view content,
                       std::string* error = nullptr, unsigned mode = 0644);
+
+    // Opens the temporary file; a replacement that is never committed leaves the old file as it is.
+    explicit AtomicFile(std::filesystem::path file, unsigned mode = 0644);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Adds content to the new file; synced, it is on the disk when this returns.
+    bool Append(std::string_view content, bool sync);
+    // Renames the new file over the old one; false, with the reason in error and logged, when any
+    // step failed.
+    bool Commit(std::string* error = nullptr);
+    // Puts the rename itself on the disk (a warning when it cannot).
+    void SyncDirectory() const;
+
+private:
+    bool Fail();
+
+    std::filesystem::path m_File;
+    std::filesystem::path m_Temp;
+    int m_Fd = -1;
+    bool m_Failed = false;
+    bool m_Committed = false;
+    std::string m_Problem;
 };
 
 } // namespace engine

@@ -238,24 +238,28 @@ void AnalyticsOutbox::Compact() {
         last = m_Entries.empty() ? m_KeptFromSeq - 1 : m_Entries.back().Seq;
     }
     const std::filesystem::path file = m_Dir / kOutboxFile;
+    // The copy is written and synced while events go on being appended to the old file; those are
+    // added under the lock just before the rename, so that a kill at any moment finds each of them
+    // in the old file or in the new one.
+    engine::AtomicFile replacement(file);
+    replacement.Append(content, true);
+    std::unique_lock lock(m_Mutex);
+    std::string appended;
+    for (const Entry& entry : m_Entries)
+        if (entry.Seq > last)
+            appended += entry.Line + "\n";
+    replacement.Append(appended, false);
     std::string error;
-    if (!engine::AtomicFile::Write(file, content, &error)) {
+    if (!replacement.Commit(&error)) {
         engine::Log::Error(file.string() + ": cannot be rewritten: " + error);
-        std::lock_guard lock(m_Mutex);
         if (m_Fd < 0)
             m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         return;
     }
-    std::lock_guard lock(m_Mutex);
     if (m_Fd >= 0)
         ::close(m_Fd);
     m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    m_FileLines = 0;
-    // Events appended while the new file was written went to the old one: they follow here.
-    for (const Entry& entry : m_Entries) {
-        if (entry.Seq > last)
-            WriteLine(entry.Line);
-        else
-            ++m_FileLines;
-    }
+    m_FileLines = static_cast<int64_t>(m_Entries.size());
+    lock.unlock();
+    replacement.SyncDirectory();
 }

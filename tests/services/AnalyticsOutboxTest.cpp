@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -121,4 +123,27 @@ TEST_F(AnalyticsOutboxTest, ADamagedStateFileIsReportedAndTheEventsStay) {
     EXPECT_EQ(m_Log.Count(engine::LogLevel::Error, "analytics-state.json: damaged"), 1);
     EXPECT_EQ(outbox->Waiting(), 2);
     EXPECT_FALSE(outbox->InstallId().empty());
+}
+
+// The upload thread rewrites the outbox file while the game goes on appending: at every moment
+// the file on disk holds every event appended so far, so a kill at any moment loses none.
+TEST_F(AnalyticsOutboxTest, AnEventAppendedWhileTheFileIsRewrittenIsOnDiskAtOnce) {
+    auto outbox = Reopen(100000);
+    std::atomic<bool> done = false;
+    std::thread compactor([&] {
+        for (int i = 0; i < 150; ++i)
+            outbox->Compact();
+        done = true;
+    });
+    int appended = 0, missing = 0;
+    while (!done) {
+        ++appended;
+        Append(*outbox, appended, appended);
+        std::ifstream file(m_Dir / "analytics-outbox.jsonl");
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        missing += text.find("\"name\":\"e" + std::to_string(appended) + "\"}") == std::string::npos;
+    }
+    compactor.join();
+    EXPECT_EQ(missing, 0) << "of " << appended << " events";
+    EXPECT_EQ(Reopen(100000)->Waiting(), appended);
 }
