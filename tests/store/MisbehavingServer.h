@@ -15,8 +15,8 @@
 
 // A server on 127.0.0.1 that looks like a store in trouble: it accepts connections and never
 // answers (Hang), answers every request with 500 (Answer500), or stops listening (Refuse). It can
-// first pass a number of connections through to a real store, so that a game starts with working
-// services and then loses them.
+// first pass a number of connections (never an upload) through to a real store, so that a game
+// starts with working services and then loses them.
 class MisbehavingServer {
 public:
     enum class Mode { Hang, Answer500, Refuse };
@@ -83,15 +83,36 @@ private:
         if (client < 0)
             return;
         ++m_Connections;
-        if (m_Connections <= m_ForwardFirst) {
+        // Uploads are never passed through: which of the game's first requests comes first (an
+        // upload or the fetch of the remote configuration) depends on the timing of its threads.
+        if (m_Forwarded < m_ForwardFirst && !IsUpload(client)) {
+            ++m_Forwarded;
             m_Relays.emplace_back([this, client] { Relay(client); });
-            if (m_Connections == m_ForwardFirst && m_Mode == Mode::Refuse) {
+            if (m_Forwarded == m_ForwardFirst && m_Mode == Mode::Refuse) {
                 ::close(m_Listener);
                 m_Listener = -1;
             }
             return;
         }
+        if (m_Mode == Mode::Refuse) {
+            ::close(client); // still listening for the requests to pass through; the rest are cut off
+            return;
+        }
         m_Clients.push_back(client);
+    }
+    // Whether the connection's first request puts an object, from its first bytes (waiting for
+    // them up to five seconds).
+    static bool IsUpload(int client) {
+        char head[4];
+        ssize_t got = 0;
+        pollfd fd{client, POLLIN, 0};
+        for (int waits = 0; waits < 100 && got < 4; ++waits) {
+            if (::poll(&fd, 1, 50) > 0)
+                got = ::recv(client, head, sizeof head, MSG_PEEK);
+            if (got <= 0 && (fd.revents & (POLLHUP | POLLERR)))
+                return false;
+        }
+        return got == 4 && std::string(head, 4) == "PUT ";
     }
     void Read(int client) {
         char buffer[4096];
@@ -144,5 +165,6 @@ private:
     std::map<int, std::string> m_Requests;
     std::atomic<bool> m_Stop{false};
     std::atomic<int> m_Connections{0};
+    int m_Forwarded = 0;
     std::thread m_Thread;
 };
