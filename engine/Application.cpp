@@ -14,6 +14,8 @@ namespace engine {
 std::vector<Application::Entry> Application::s_Hooks;
 int Application::s_NextHandle = 1;
 bool Application::s_QuitRequested = false;
+bool Application::s_Paused = false;
+std::vector<std::pair<int, Application::PauseListener>> Application::s_PauseListeners;
 
 void Application::Tick(float unscaledDelta) {
     World& world = World::Get();
@@ -50,8 +52,28 @@ void Application::RunHooks(Phase phase) {
             entry.Run();
 }
 
+int Application::AddPauseListener(PauseListener listener) {
+    s_PauseListeners.emplace_back(s_NextHandle, std::move(listener));
+    return s_NextHandle++;
+}
+
+void Application::RemovePauseListener(int handle) {
+    std::erase_if(s_PauseListeners, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void Application::SetPaused(bool paused) {
+    if (paused == s_Paused)
+        return;
+    s_Paused = paused;
+    auto listeners = s_PauseListeners;
+    for (auto& [handle, listener] : listeners)
+        listener(paused);
+}
+
 void Application::Reset() {
     s_Hooks.clear();
+    s_PauseListeners.clear();
+    s_Paused = false;
     s_QuitRequested = false;
 }
 

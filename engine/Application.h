@@ -17,9 +17,18 @@ public:
     static int AddHook(Phase phase, Hook hook);
     static void RemoveHook(int handle);
 
+    using PauseListener = std::function<void(bool paused)>;
+    // Listeners hear each change of the app's pause: sent to the background or minimised (true),
+    // back in front (false). Returns a handle for RemovePauseListener.
+    static int AddPauseListener(PauseListener listener);
+    static void RemovePauseListener(int handle);
+    // The platform says the app was paused or resumed; a repeat of the same state changes nothing.
+    static void SetPaused(bool paused);
+    static bool IsPaused() { return s_Paused; }
+
     static void Quit() { s_QuitRequested = true; }
     static bool IsQuitRequested() { return s_QuitRequested; }
-    // Forgets hooks and the quit request; tests.
+    // Forgets hooks, pause listeners, the pause and the quit request; tests.
     static void Reset();
 
 private:
@@ -33,6 +42,8 @@ private:
     static std::vector<Entry> s_Hooks;
     static int s_NextHandle;
     static bool s_QuitRequested;
+    static bool s_Paused;
+    static std::vector<std::pair<int, PauseListener>> s_PauseListeners;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "services/AnalyticsManager.h"
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -20,8 +21,20 @@ bool IsMilestone(int level) {
 } // namespace
 
 void AnalyticsManager::Awake() {
-    if (ClaimInstance())
-        m_EnqueuedActions.reserve(kQueueCapacity);
+    m_PauseListener = 0; // a copy's handle is its original's
+    if (!ClaimInstance())
+        return;
+    m_EnqueuedActions.reserve(kQueueCapacity);
+    engine::Ref<AnalyticsManager> self(this);
+    m_PauseListener = engine::Application::AddPauseListener([self](bool paused) {
+        if (AnalyticsManager* manager = self.Get())
+            manager->OnApplicationPause(paused);
+    });
+}
+
+void AnalyticsManager::OnDestroy() {
+    if (m_PauseListener)
+        engine::Application::RemovePauseListener(m_PauseListener);
 }
 
 void AnalyticsManager::Start() {

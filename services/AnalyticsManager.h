@@ -36,6 +36,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
     bool IsStarted() const { return m_AnalyticsProviders.has_value(); }
 
@@ -53,4 +54,5 @@ private:
     int m_StartedLevelNum = -1;
     float m_ElapsedTimeForLevel = 0;
     bool m_InLevel = false;
+    int m_PauseListener = 0;
 };

@@ -43,6 +43,11 @@ void Display::FollowWindowEvent(const SDL_Event& event) {
         Application::Quit();
         return;
     }
+    // Phones send the app to the background; desktops minimise its window.
+    if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+        Application::SetPaused(event.type == SDL_APP_WILLENTERBACKGROUND);
+        return;
+    }
     if (event.type != SDL_WINDOWEVENT)
         return;
     switch (event.window.event) {
@@ -55,12 +60,14 @@ void Display::FollowWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
         m_Hidden = true;
+        Application::SetPaused(true);
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         m_Hidden = false;
+        Application::SetPaused(false);
         break;
     default:
         break;

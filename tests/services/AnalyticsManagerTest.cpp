@@ -168,8 +168,10 @@ TEST_F(AnalyticsManagerTest, BeforeTheFirstFrameOnlyTheAppStartWaits) {
     EXPECT_TRUE(m_First->Calls.empty());
     StartManager();
     EXPECT_EQ(m_First->Calls, (std::vector<std::string>{"Initialize", "AppStarted"}));
-    m_Manager->OnApplicationPause(true);
-    m_Manager->OnApplicationPause(false);
+    // The platform's pause and resume reach the manager; a pause alone reports nothing.
+    engine::Application::SetPaused(true);
+    EXPECT_EQ(Reports(*m_First), (std::vector<std::string>{"AppStarted"}));
+    engine::Application::SetPaused(false);
     EXPECT_EQ(Reports(*m_First), (std::vector<std::string>{"AppStarted", "AppStarted"}));
 }
 
