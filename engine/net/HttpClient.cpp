@@ -91,21 +91,21 @@ struct ListDeleter {
 
 HttpClient::HttpClient() {
     std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_Worker = std::thread([this] { Work(); });
+    m_Worker = std::thread([shared = m_Shared] { Work(shared); });
 }
 
 HttpClient::~HttpClient() {
     Shutdown();
-    {
-        std::lock_guard lock(m_Mutex);
-        m_Wake.notify_all();
-    }
-    m_Worker.join();
+    // The last reference may go in a completion, on the worker itself: it finishes on its own.
+    if (m_Worker.get_id() == std::this_thread::get_id())
+        m_Worker.detach();
+    else
+        m_Worker.join();
 }
 
 void HttpClient::Send(HttpRequest request, Completion completion) {
-    std::unique_lock lock(m_Mutex);
-    if (m_Stopping) {
+    std::unique_lock lock(m_Shared->Mutex);
+    if (m_Shared->Stopping) {
         lock.unlock();
         HttpResponse cancelled;
         cancelled.Error = HttpError::Cancelled;
@@ -114,48 +114,49 @@ void HttpClient::Send(HttpRequest request, Completion completion) {
             completion(std::move(cancelled));
         return;
     }
-    m_Jobs.push_back({std::move(request), std::move(completion)});
-    m_Wake.notify_one();
+    m_Shared->Jobs.push_back({std::move(request), std::move(completion)});
+    m_Shared->Wake.notify_one();
 }
 
 int HttpClient::Pending() const {
-    std::lock_guard lock(m_Mutex);
-    return static_cast<int>(m_Jobs.size()) + m_Running;
+    std::lock_guard lock(m_Shared->Mutex);
+    return static_cast<int>(m_Shared->Jobs.size()) + m_Shared->Running;
 }
 
 void HttpClient::Shutdown() {
-    std::lock_guard lock(m_Mutex);
-    m_Stopping = true;
-    m_Wake.notify_all();
+    std::lock_guard lock(m_Shared->Mutex);
+    m_Shared->Stopping = true;
+    m_Shared->Wake.notify_all();
 }
 
-void HttpClient::Work() {
+void HttpClient::Work(const std::shared_ptr<Shared>& shared) {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Stopping || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
+            std::unique_lock lock(shared->Mutex);
+            shared->Wake.wait(lock, [&] { return shared->Stopping || !shared->Jobs.empty(); });
+            if (shared->Jobs.empty())
                 return;
-            job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            ++m_Running;
+            job = std::move(shared->Jobs.front());
+            shared->Jobs.pop_front();
+            ++shared->Running;
         }
         HttpResponse response;
-        if (m_Stopping) {
+        if (shared->Stopping) {
             response.Error = HttpError::Cancelled;
             response.Message = "the HTTP client has shut down";
         } else {
-            response = Perform(job.Request);
+            response = Perform(job.Request, shared->Stopping);
         }
         if (job.Done)
             job.Done(std::move(response));
-        std::lock_guard lock(m_Mutex);
-        --m_Running;
+        job = {};
+        std::lock_guard lock(shared->Mutex);
+        --shared->Running;
     }
 }
 
-HttpResponse HttpClient::Perform(const HttpRequest& request) {
+HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<bool>& stopping) {
     HttpResponse response;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
@@ -163,7 +164,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.Message = "cannot start a transfer";
         return response;
     }
-    Transfer transfer{&request, &response, &m_Stopping};
+    Transfer transfer{&request, &response, &stopping};
     CURL* e = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(e, CURLOPT_URL, request.Url.c_str());

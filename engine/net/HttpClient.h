@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -38,15 +39,20 @@ private:
         HttpRequest Request;
         Completion Done;
     };
+    // Owned by the client and its worker together, so that a completion that drops the last
+    // reference to the client (on the worker thread) leaves the worker a state to finish with.
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable Wake;
+        std::deque<Job> Jobs;
+        int Running = 0;
+        std::atomic<bool> Stopping{false};
+    };
 
-    void Work();
-    HttpResponse Perform(const HttpRequest& request);
+    static void Work(const std::shared_ptr<Shared>& shared);
+    static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& stopping);
 
-    mutable std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    std::deque<Job> m_Jobs;
-    int m_Running = 0;
-    std::atomic<bool> m_Stopping{false};
+    std::shared_ptr<Shared> m_Shared = std::make_shared<Shared>();
     std::thread m_Worker;
 };
 

@@ -174,3 +174,18 @@ TEST_F(S3ClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     }
     EXPECT_EQ(http->Pending(), 0);
 }
+
+TEST_F(S3ClientTest, ACompletionMayDropTheLastReferenceToTheClient) {
+    auto http = std::make_shared<engine::HttpClient>();
+    engine::HttpRequest request;
+    request.Url = "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::ClientNothing)) + "/";
+    std::promise<engine::HttpError> done;
+    auto result = done.get_future();
+    http->Send(request, [keep = http, &done](engine::HttpResponse response) mutable {
+        keep.reset(); // the client ends here, on its own worker thread
+        done.set_value(response.Error);
+    });
+    http.reset();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(result.get(), engine::HttpError::CouldNotConnect);
+}
