@@ -11,6 +11,10 @@
 
 void CreatorEditing::OnTileClicked(PuzzleTile& clickedTile) {
     PlaygroundController& p = m_Playground;
+    // The pointer's ray also meets the packed copies' tiles; editing them would tear board tiles
+    // away into a copy, so only the board's own tiles are edited.
+    if (p.TileAt(clickedTile.FinalBoardHash()) != &clickedTile)
+        return;
     FragmentController* selected = p.m_CreatorSelectedFragment.Get();
     FragmentController* holder = clickedTile.InFragment();
     if (!selected) {

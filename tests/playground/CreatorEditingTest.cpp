@@ -149,6 +149,22 @@ TEST_F(CreatorEditingTest, GenerationUsesTheGeneratorsParametersAndAFailureKeeps
     EXPECT_EQ(m_Log.Count(engine::LogLevel::Error, "no neighbour"), 1);
 }
 
+TEST_F(CreatorEditingTest, ClicksOnPackedCopiesEditNothing) {
+    engine::Random::Seed(4);
+    P().GenerateFragments();
+    P().PackCurrentFragments();
+    Frames(1);
+    FragmentController* copy = PackingEngine::ActiveInstance()->PackedControllers.front().Get();
+    const int tiles = copy->PuzzleCount();
+    P().OnTileClicked(copy->AnyPuzzle());
+    EXPECT_EQ(Selected(), nullptr);
+    Click(P().Fragments().front()->AnyPuzzle()->FinalBoardHash());
+    P().OnTileClicked(copy->AnyPuzzle());
+    EXPECT_EQ(copy->PuzzleCount(), tiles);
+    for (PuzzleTile* tile : P().BoardTiles())
+        EXPECT_TRUE(tile->GetTransform().IsChildOf(P().PuzzleRoot->GetTransform()));
+}
+
 TEST_F(CreatorEditingTest, PackingStartsTheSearchOverTheLiveFragments) {
     engine::Random::Seed(4);
     P().GenerateFragments();
