@@ -1,5 +1,7 @@
 #include "engine/platform/SdlInput.h"
 
+#include "engine/platform/TextInput.h"
+
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 
@@ -98,7 +100,8 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         HandleWheel(event.wheel);
         break;
     case SDL_KEYDOWN:
-        if (!event.key.repeat)
+        // While a text field takes the typing, letters are text, not the game's keys (D, F12).
+        if (!event.key.repeat && !TextInput::IsActive())
             if (KeyCode key = ToKeyCode(event.key.keysym.sym); key != KeyCode::None)
                 Input::Post(InputEvent::KeyPress(key));
         break;
