@@ -13,7 +13,7 @@ bench="$build/bench/fragmora_bench"
 counters() {
     "$bench" --benchmark_filter="$1" --benchmark_format=json 2>/dev/null |
         awk -v keys="$2" 'BEGIN { n = split(keys, k, " ") }
-            { for (i = 1; i <= n; i++) if ($1 == "\"" k[i] "\":") { v = $2; sub(",", "", v); printf "%s %s  ", k[i], v } }
+            { for (i = 1; i <= n; i++) if ($1 == "\"" k[i] "\":") { v = $2; sub(",", "", v); printf "%s %.3f  ", k[i], v } }
             END { print "" }'
 }
 
