@@ -11,7 +11,7 @@ picture="$root/assets/levels/level_01.jpg"
 command -v tjbench >/dev/null || { echo "tjbench needs the package libjpeg-turbo-progs" >&2; exit 1; }
 ratios=()
 for ((round = 1; round <= rounds; round++)); do
-    fps="$(tjbench "$picture" -rgbx -bottomup -benchtime 1 -warmup 0.5 | awk '/Decompress/ && /Frame rate/ { print $(NF - 1) }')"
+    fps="$(tjbench "$picture" -rgbx -bottomup -nowrite -benchtime 1 -warmup 0.5 | awk '/Decompress/ && /Frame rate/ { print $(NF - 1) }')"
     ours="$("$build/bench/fragmora_bench" --benchmark_filter='^BM_PictureDecode420$' --benchmark_min_time=1 \
         --benchmark_format=csv 2>/dev/null | awk -F, '/BM_PictureDecode420/ { print $3 }')"
     # tjbench gives frames per second, the benchmark milliseconds of wall time per decode.
