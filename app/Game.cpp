@@ -184,11 +184,13 @@ void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {
 }
 
 bool Game::ShouldStop(const LaunchOptions& options, int framesRun) {
-    return engine::Application::IsQuitRequested() || (options.Frames && framesRun >= *options.Frames);
+    // A window stays open on a failure, for the player to close; a headless run has no one to wait for.
+    return engine::Application::IsQuitRequested() || (options.Headless && engine::Application::HasFailed()) ||
+           (options.Frames && framesRun >= *options.Frames);
 }
 
 int Game::Finish(const LaunchOptions& options, engine::Display& display) {
-    int status = 0;
+    int status = engine::Application::HasFailed() ? 1 : 0;
     if (!options.Screenshot.empty() && !display.WriteScreenshot(options.Screenshot))
         status = 1;
     if (!options.DumpState.empty() && !StateDump::Write(options.DumpState))

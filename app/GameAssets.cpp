@@ -1,5 +1,9 @@
 #include "app/GameAssets.h"
 
+#include "app/LateLoaderScene.h"
+#include "app/LoaderScene.h"
+#include "app/MainScene.h"
+
 #include <future>
 
 GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
@@ -14,7 +18,9 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
         std::make_shared<const LevelListSettings>(LevelListSettings::Load(settings / "levels.json"));
     assets.MainScene = MainSceneSettings::Load(settings / "main_scene.json");
     assets.Audio = std::make_shared<AudioSettings>(AudioSettings::Load(settings / "audio.json", assetsDir));
-    assets.Loader = std::make_shared<const LoaderSettings>(LoaderSettings::Load(settings / "loader.json"));
+    const int scenes[] = {LoaderScene::kBuildIndex, LateLoaderScene::kBuildIndex, MainScene::kBuildIndex};
+    assets.Loader =
+        std::make_shared<const LoaderSettings>(LoaderSettings::Load(settings / "loader.json", scenes));
     // The screenshot sizes are a developer's; without the file the tool has none.
     if (std::filesystem::exists(settings / "screenshots.json"))
         assets.Screenshots =

@@ -1,12 +1,11 @@
 #include "app/UiAssets.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/SettingsError.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -21,12 +20,12 @@ constexpr const char* kSpriteNames[] = {
 };
 
 std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw engine::SettingsError(file.string() + ": the image cannot be read");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto bytes = engine::BoundedFile::ReadBytes(file, engine::BoundedFile::kPictureLimit, &error);
+    if (!bytes)
+        throw engine::SettingsError(file.string() + ": the image cannot be read: " + error);
     auto sprite = std::make_shared<engine::Texture2D>(2, 2);
-    if (!sprite->LoadImage(bytes))
+    if (!sprite->LoadImage(*bytes))
         throw engine::SettingsError(file.string() + ": not a PNG or JPEG image that can be decoded");
     // Clamped, so that an edge never samples the opposite edge.
     sprite->SetWrapMode(engine::TextureWrapMode::Clamp);

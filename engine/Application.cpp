@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
@@ -16,6 +17,7 @@ int Application::s_NextHandle = 1;
 bool Application::s_QuitRequested = false;
 bool Application::s_Paused = false;
 std::vector<std::pair<int, Application::PauseListener>> Application::s_PauseListeners;
+bool Application::s_Failed = false;
 
 void Application::Tick(float unscaledDelta) {
     World& world = World::Get();
@@ -70,11 +72,17 @@ void Application::SetPaused(bool paused) {
         listener(paused);
 }
 
+void Application::ReportFailure(const std::string& message) {
+    Log::Error(message);
+    s_Failed = true;
+}
+
 void Application::Reset() {
     s_Hooks.clear();
     s_PauseListeners.clear();
     s_Paused = false;
     s_QuitRequested = false;
+    s_Failed = false;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -28,7 +29,11 @@ public:
 
     static void Quit() { s_QuitRequested = true; }
     static bool IsQuitRequested() { return s_QuitRequested; }
-    // Forgets hooks, pause listeners, the pause and the quit request; tests.
+    // A failure after which the run cannot go on (the loader cannot load its next scene): logged as
+    // an error; the program ends a headless run on it and exits with status 1.
+    static void ReportFailure(const std::string& message);
+    static bool HasFailed() { return s_Failed; }
+    // Forgets hooks, pause listeners, the pause, the quit request and a failure; tests.
     static void Reset();
 
 private:
@@ -44,6 +49,7 @@ private:
     static bool s_QuitRequested;
     static bool s_Paused;
     static std::vector<std::pair<int, PauseListener>> s_PauseListeners;
+    static bool s_Failed;
 };
 
 } // namespace engine

@@ -1,10 +1,8 @@
 #include "engine/AssetFiles.h"
 
+#include "engine/BoundedFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -26,44 +24,46 @@ bool AssetFiles::IsSafeName(std::string_view name) {
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> AssetFiles::ReadBytes(std::string_view name, std::string* error) {
+namespace {
+
+// Where the name really leads, or none (with the reason) when that is outside the root.
+std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root,
+                                                   const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+    std::filesystem::path real = ec ? std::filesystem::path() : std::filesystem::canonical(file, ec);
+    if (ec) {
+        if (error)
+            *error = ec.message();
+        return std::nullopt;
+    }
+    auto [rootEnd, fileAt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (rootEnd != realRoot.end() || fileAt == real.end()) {
+        if (error)
+            *error = "refused: the path leads out of the assets directory through a symbolic link";
+        return std::nullopt;
+    }
+    return real;
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> AssetFiles::ReadBytes(std::string_view name, std::uint64_t limit,
+                                                               std::string* error) {
     if (!IsSafeName(name)) {
         if (error)
             *error = "refused: the name must be a relative path inside the assets directory";
         return std::nullopt;
     }
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in) {
-        if (error)
-            *error = std::strerror(errno);
+    auto real = ResolveInside(s_Root, PathOf(name), error);
+    if (!real)
         return std::nullopt;
-    }
-    // One read of the whole file: byte by byte through a stream iterator costs as much as decoding.
-    std::vector<std::uint8_t> bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        // A file that grew meanwhile keeps its tail.
-        if (in.gcount() == size)
-            bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (in.bad()) {
-        if (error)
-            *error = "read error";
-        return std::nullopt;
-    }
-    return bytes;
+    return BoundedFile::ReadBytes(*real, limit, error);
 }
 
-std::optional<std::string> AssetFiles::ReadText(std::string_view name, std::string* error) {
-    auto bytes = ReadBytes(name, error);
+std::optional<std::string> AssetFiles::ReadText(std::string_view name, std::uint64_t limit,
+                                                std::string* error) {
+    auto bytes = ReadBytes(name, limit, error);
     if (!bytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());

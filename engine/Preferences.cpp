@@ -1,17 +1,14 @@
 #include "engine/Preferences.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace engine {
 
@@ -23,10 +20,6 @@ std::filesystem::path Preferences::s_File;
 namespace {
 
 constexpr const char* kFileName = "preferences.json";
-
-std::string SystemError() {
-    return std::strerror(errno);
-}
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the rest says where and what.
 std::string PlainMessage(const std::exception& error) {
@@ -51,22 +44,13 @@ std::string UtcStamp() {
 // Reads the whole file; nullopt when it does not exist, an error text in `problem` when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& problem) {
     std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status))
+    if (!std::filesystem::exists(std::filesystem::status(file, ec)))
         return std::nullopt;
-    if (!std::filesystem::is_regular_file(status)) {
-        problem = "is not a regular file";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
-        problem = "cannot be read: " + SystemError();
-        return std::nullopt;
-    }
-    return text.str();
+    std::string error;
+    auto text = BoundedFile::ReadText(file, BoundedFile::kPreferencesLimit, &error);
+    if (!text)
+        problem = "cannot be read: " + error;
+    return text;
 }
 
 std::string DescribeBadValue(const std::string& key, const nlohmann::json& value) {
@@ -101,12 +85,17 @@ void Preferences::Open(const std::filesystem::path& dataDir) {
     }
     if (!text)
         return;
-    problem = Load(*text);
+    std::vector<std::string> dropped;
+    problem = Load(*text, &dropped);
     if (!problem.empty())
         SetAside(file, problem);
+    // The file stays as it is until the next save, which leaves out what was dropped.
+    for (const std::string& entry : dropped)
+        Log::Error("Preferences file " + file.string() + ": " + entry +
+                   "; that entry is dropped, the others are kept");
 }
 
-std::string Preferences::Load(std::string_view text) {
+std::string Preferences::Load(std::string_view text, std::vector<std::string>* dropped) {
     std::map<std::string, Value> values;
     try {
         auto root = nlohmann::json::parse(text.begin(), text.end());
@@ -117,8 +106,8 @@ std::string Preferences::Load(std::string_view text) {
                 values.emplace(key, value.get<std::string>());
             else if (value.is_number_integer() && value >= INT_MIN && value <= INT_MAX)
                 values.emplace(key, value.get<int>());
-            else
-                throw std::runtime_error(DescribeBadValue(key, value));
+            else if (dropped)
+                dropped->push_back(DescribeBadValue(key, value));
         }
     } catch (const std::exception& error) {
         std::lock_guard lock(s_Mutex);

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 // The preference store: integers and strings by key, kept in memory and written to
-// <data dir>/preferences.json by Save. A damaged file is moved aside and the store starts empty.
+// <data dir>/preferences.json by Save. A file that is not a JSON object is moved aside and the store
+// starts empty; an entry of another type is reported and dropped alone.
 class Preferences {
 public:
     // Reads the store of the data dir (created if missing); replaces what is in memory.
@@ -27,9 +29,11 @@ public:
     // Writes the store atomically; false (and an error logged) when it could not.
     static bool Save();
 
-    // Replaces the store by the JSON text; on a damaged text leaves it empty and returns what is wrong.
-    // Open reads files through this; the fuzz target feeds it directly.
-    static std::string Load(std::string_view text);
+    // Replaces the store by the JSON text. On a text that is not a JSON object leaves it empty and
+    // returns what is wrong. An entry that is neither a 32-bit integer nor a string is left out and
+    // described in dropped; the other entries are kept. Open reads files through this; the fuzz
+    // target feeds it directly.
+    static std::string Load(std::string_view text, std::vector<std::string>* dropped = nullptr);
 
     static std::filesystem::path FilePath();
 

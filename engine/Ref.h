@@ -4,6 +4,8 @@
 #include "engine/Object.h"
 #include "engine/ObjectRegistry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace engine {
@@ -26,14 +28,28 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(m_Id)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Debug and sanitizer builds stop with a message on a reference that reads as none, instead
+    // of following a null pointer.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return m_Id == other.m_Id; }
     bool operator==(const T* other) const { return Get() == other; }
     ObjectId Id() const { return m_Id; }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+#if !defined(NDEBUG) || defined(FRAGMORA_CHECKED_REFS)
+        if (!target) {
+            std::fprintf(stderr, "engine::Ref: dereferencing a reference that reads as none "
+                                 "(its target was destroyed or never set)\n");
+            std::abort();
+        }
+#endif
+        return target;
+    }
+
     ObjectId m_Id;
 };
 

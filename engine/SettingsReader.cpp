@@ -1,27 +1,23 @@
 #include "engine/SettingsReader.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace engine {
 
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw SettingsError(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw SettingsError(file.string() + ": cannot be read");
-    return text.str();
+    std::string error;
+    auto text = BoundedFile::ReadText(file, BoundedFile::kSettingsLimit, &error);
+    if (!text)
+        throw SettingsError(file.string() + ": cannot be read: " + error);
+    return *text;
 }
 
 // nlohmann's own line and column are off after a line end, so they are counted from the byte offset.
@@ -251,6 +247,11 @@ void SettingsReader::RequireAbove(std::string_view key, float value, float limit
 void SettingsReader::RequireAtLeast(std::string_view key, float value, float limit) const {
     if (!(value >= limit))
         Fail(FieldPath(key), "must be at least " + NumberText::Format(limit));
+}
+
+void SettingsReader::RequireAtMost(std::string_view key, float value, float limit) const {
+    if (!(value <= limit))
+        Fail(FieldPath(key), "must be at most " + NumberText::Format(limit));
 }
 
 void SettingsReader::RequireRange(std::string_view key, int value, int min, int max) const {

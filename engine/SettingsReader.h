@@ -52,6 +52,7 @@ public:
     // Checks of a value read under key; each throws SettingsError naming the field.
     void RequireAbove(std::string_view key, float value, float limit) const;
     void RequireAtLeast(std::string_view key, float value, float limit) const;
+    void RequireAtMost(std::string_view key, float value, float limit) const;
     void RequireRange(std::string_view key, int value, int min, int max) const;
 
     // The field's full name as it appears in messages.

@@ -120,8 +120,12 @@ void World::QueueDestroy(Component& component) {
 }
 
 void World::ProcessPendingDestroys() {
-    // OnDestroy may destroy more; those go in the same pass.
-    for (int pass = 0; pass < 64 && !m_PendingDestroy.empty(); ++pass) {
+    // OnDestroy may destroy more; those go in a further pass, until nothing is queued. Only
+    // OnDestroys that keep creating and destroying objects reach the cut, and what they leave
+    // stays queued for the next frame.
+    constexpr int kMaxPasses = 100000;
+    int pass = 0;
+    for (; pass < kMaxPasses && !m_PendingDestroy.empty(); ++pass) {
         std::vector<ObjectId> pending;
         pending.swap(m_PendingDestroy);
         for (ObjectId id : pending) {
@@ -132,6 +136,9 @@ void World::ProcessPendingDestroys() {
                 DestroyComponentNow(*component);
         }
     }
+    if (!m_PendingDestroy.empty())
+        Log::Error(std::to_string(m_PendingDestroy.size()) + " destructions are still queued after " +
+                   std::to_string(pass) + " passes of OnDestroy calls; they wait for the next frame");
     Compact();
 }
 

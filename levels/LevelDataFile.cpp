@@ -3,6 +3,7 @@
 #include "engine/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -53,11 +54,13 @@ std::vector<std::string_view> Reader::Fields(std::string_view text) {
     return fields;
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
 std::string Quoted(std::string_view text) {
     constexpr size_t kLongest = 40;
-    if (text.size() > kLongest)
-        return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    quoted += text.substr(0, kLongest);
+    quoted += text.size() > kLongest ? "...\"" : "\"";
+    return quoted;
 }
 
 int Reader::ReadCount() {
@@ -108,6 +111,10 @@ float Reader::ReadCoordinate(const Line& line, std::string_view field) const {
     auto value = engine::NumberText::ParseFloat(field);
     if (!value)
         Fail(line.Number, "the coordinate " + Quoted(field) + " is not a number");
+    if (std::fabs(*value) > LevelDataFile::kMaxCoordinate)
+        Fail(line.Number, "the coordinate " + Quoted(field) + " is outside -" +
+                              std::to_string(static_cast<int>(LevelDataFile::kMaxCoordinate)) + " … " +
+                              std::to_string(static_cast<int>(LevelDataFile::kMaxCoordinate)));
     return *value;
 }
 

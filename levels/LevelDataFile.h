@@ -11,6 +11,8 @@
 // position hashes joined by "|", then N start positions "x|y". Knows nothing of the scene.
 class LevelDataFile {
 public:
+    // The largest start coordinate, in creation units, a level file may give: far beside any screen.
+    static constexpr float kMaxCoordinate = 1000;
     // A non-empty line with its 1-based line number in the file.
     struct Line {
         int Number;

@@ -5,6 +5,7 @@
 #include "core/PuzzleTile.h"
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
@@ -22,7 +23,7 @@ void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& f
 std::optional<std::vector<LevelDataFile::Line>>
 LevelSerializationSystem::ReadLines(const std::string& filename) {
     std::string error;
-    auto text = engine::AssetFiles::ReadText(filename, &error);
+    auto text = engine::AssetFiles::ReadText(filename, engine::BoundedFile::kLevelDataLimit, &error);
     if (!text) {
         engine::Log::Error("Level file \"" + filename + "\" cannot be read: " + error);
         return std::nullopt;

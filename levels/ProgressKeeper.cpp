@@ -7,6 +7,8 @@
 #include "presentation/BackgroundController.h"
 #include "services/RateUsController.h"
 
+#include <algorithm>
+
 ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels)
     : m_Levels(std::move(levels)) {}
 
@@ -27,13 +29,18 @@ void ProgressKeeper::Awake() {
     InitializeForLevel();
 }
 
+// The store is outside input: a hand edit or an older build may leave any integer there.
+int ProgressKeeper::ReadStoredLevel() const {
+    return std::max(1, engine::Preferences::GetInt(m_ProgressKey, 1));
+}
+
 void ProgressKeeper::InitializeForLifetime() {
-    m_CurrentLevel = engine::Preferences::GetInt(m_ProgressKey, 1);
+    m_CurrentLevel = ReadStoredLevel();
     m_RateUsController = std::make_unique<RateUsController>(this);
 }
 
 void ProgressKeeper::InitializeForLevel() {
-    m_CurrentLevel = engine::Preferences::GetInt(m_ProgressKey, 1);
+    m_CurrentLevel = ReadStoredLevel();
     m_PlayerName = engine::Preferences::GetString(m_PlayerNameKey, "");
     if (m_CurrentLevel == 8 && m_RateUsController)
         m_RateUsController->ShowRateUsDialog();
@@ -69,20 +76,21 @@ void ProgressKeeper::SetPlayerName(const std::string& name) {
     engine::Preferences::SetString(m_PlayerNameKey, name);
 }
 
+// Compared before adding, so that the highest level number wraps to 1 instead of overflowing.
 void ProgressKeeper::OnLevelComplete() {
-    int next = m_CurrentLevel + 1;
-    engine::Preferences::SetInt(m_ProgressKey, next <= AllLevelsCount() ? next : 1);
+    engine::Preferences::SetInt(m_ProgressKey, m_CurrentLevel < AllLevelsCount() ? m_CurrentLevel + 1 : 1);
     engine::Preferences::Save();
 }
 
+// (n + L) mod L and (n + L - 2) mod L, with n reduced first so that no sum overflows.
 void ProgressKeeper::DebugMoveToNextLevel() {
     int count = AllLevelsCount();
-    StoreLevelAndReload((m_CurrentLevel + count) % count + 1);
+    StoreLevelAndReload(m_CurrentLevel % count + 1);
 }
 
 void ProgressKeeper::DebugMoveToPrevLevel() {
     int count = AllLevelsCount();
-    StoreLevelAndReload((m_CurrentLevel + count - 2) % count + 1);
+    StoreLevelAndReload((m_CurrentLevel % count + count - 2) % count + 1);
 }
 
 void ProgressKeeper::StoreLevelAndReload(int level) {

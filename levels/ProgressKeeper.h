@@ -52,6 +52,8 @@ protected:
     void ReloadScene();
 
 private:
+    // The stored level number, read as 1 when it is below 1.
+    int ReadStoredLevel() const;
     void InitializeForLifetime();
     void InitializeForLevel();
     int CatalogueIndex() const;

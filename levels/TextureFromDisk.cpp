@@ -1,6 +1,7 @@
 #include "levels/TextureFromDisk.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/render/Texture2D.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const st
 
 std::optional<std::vector<std::uint8_t>> TextureFromDisk::ReadBytesOnAndroid(const std::string& filename) {
     std::string error;
-    auto bytes = engine::AssetFiles::ReadBytes(filename, &error);
+    auto bytes = engine::AssetFiles::ReadBytes(filename, engine::BoundedFile::kPictureLimit, &error);
     if (!bytes)
         engine::Log::Error("Picture \"" + filename + "\" cannot be read: " + error);
     return bytes;

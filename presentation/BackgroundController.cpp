@@ -1,6 +1,7 @@
 #include "presentation/BackgroundController.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Texture2D.h"
@@ -35,7 +36,7 @@ void BackgroundController::SetBackground(const PresentationSettings& settings) {
 
 std::shared_ptr<engine::Texture2D> BackgroundController::LoadSprite(const std::string& name) {
     std::string error;
-    auto bytes = engine::AssetFiles::ReadBytes(name, &error);
+    auto bytes = engine::AssetFiles::ReadBytes(name, engine::BoundedFile::kPictureLimit, &error);
     auto sprite = std::make_shared<engine::Texture2D>(2, 2);
     sprite->SetWrapMode(engine::TextureWrapMode::Clamp);
     if (!bytes)

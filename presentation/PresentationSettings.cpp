@@ -37,6 +37,9 @@ void Check(const engine::SettingsReader& reader, const PresentationSettings& set
     reader.RequireAbove("FinalImageAnimSpeed", settings.FinalImageAnimSpeed, 0);
     reader.RequireAbove("BoardScale", settings.BoardScale, 0);
     reader.RequireAbove("OutsideBoardScale", settings.OutsideBoardScale, 0);
+    // Far larger scales put the board or the fragments beside it wholly off any screen.
+    reader.RequireAtMost("BoardScale", settings.BoardScale, PresentationSettings::kMaxScale);
+    reader.RequireAtMost("OutsideBoardScale", settings.OutsideBoardScale, PresentationSettings::kMaxScale);
 }
 
 } // namespace

@@ -21,6 +21,8 @@ struct PresentationSettings {
     std::string BackgroundTexture;
     engine::Color BackgroundTextureColor{1, 1, 1, 1};
     float BackQuadAnimationSpeed = 2;
+    // The largest BoardScale and OutsideBoardScale a settings file may give.
+    static constexpr float kMaxScale = 10;
     float BoardScale = 1;
     float OutsideBoardScale = 0.7f;
     float FinalMergeAnimSpeed = 6;

@@ -41,7 +41,8 @@ fragmora_jobs() {
 }
 
 # fragmora_build DIR MIB_PER_JOB [cmake configure args...] [-- build targets...]
-# Configures DIR once (when it has no cache yet) and builds it.
+# Configures DIR once (when it has no cache yet, or one from before warnings became errors) and
+# builds it. Warnings are errors in every build the scripts make.
 fragmora_build() {
     local dir="$1" mib_per_job="$2"
     shift 2
@@ -55,8 +56,9 @@ fragmora_build() {
         configure+=("$1")
         shift
     done
-    if [[ ! -f "$dir/CMakeCache.txt" || ! -f "$dir/build.ninja" ]]; then
-        cmake -S "$FRAGMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
+    if [[ ! -f "$dir/build.ninja" ]] || ! grep -qx 'FRAGMORA_WERROR:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
+        cmake -S "$FRAGMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAGMORA_WERROR=ON \
+            "${configure[@]}"
     fi
     local build=(cmake --build "$dir" --parallel "$(fragmora_jobs "$mib_per_job")")
     ((${#targets[@]})) && build+=(--target "${targets[@]}")

@@ -1,5 +1,6 @@
 #include "shell/LoadingSceneController.h"
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -34,7 +35,7 @@ void LoadingSceneController::Update() {
 void LoadingSceneController::ProcessLoaderSceneUpdate() {
     if (m_SceneToLoad)
         return;
-    m_SceneToLoad = engine::SceneManager::LoadSceneAsync(Settings->LateLoaderSceneIndex);
+    m_SceneToLoad = StartLoad(Settings->LateLoaderSceneIndex);
     if (!m_SceneToLoad)
         return;
     engine::Ref<LoadingSceneController> self(this);
@@ -42,6 +43,19 @@ void LoadingSceneController::ProcessLoaderSceneUpdate() {
         if (self)
             self->LateLoaderSceneLoaded();
     });
+}
+
+// A scene that cannot be loaded now never can: the sequence stops there, once, and says so.
+std::shared_ptr<engine::AsyncOperation> LoadingSceneController::StartLoad(int buildIndex) {
+    if (m_LoadFailed)
+        return nullptr;
+    auto load = engine::SceneManager::LoadSceneAsync(buildIndex);
+    if (!load) {
+        m_LoadFailed = true;
+        engine::Application::ReportFailure("The loading sequence cannot go on: scene " +
+                                           std::to_string(buildIndex) + " cannot be loaded");
+    }
+    return load;
 }
 
 void LoadingSceneController::LateLoaderSceneLoaded() {
@@ -52,7 +66,7 @@ void LoadingSceneController::LateLoaderSceneLoaded() {
 
 void LoadingSceneController::ProcessLateLoaderSceneUpdate() {
     if (!m_SceneToLoad) {
-        m_SceneToLoad = engine::SceneManager::LoadSceneAsync(Settings->MainSceneIndex);
+        m_SceneToLoad = StartLoad(Settings->MainSceneIndex);
         if (!m_SceneToLoad)
             return;
         m_SceneToLoad->SetAllowSceneActivation(false);

@@ -31,6 +31,8 @@ protected:
 private:
     void ProcessLoaderSceneUpdate();
     void ProcessLateLoaderSceneUpdate();
+    // Starts loading a scene; none when it cannot be loaded, which ends the sequence for good.
+    std::shared_ptr<engine::AsyncOperation> StartLoad(int buildIndex);
     bool TasksHoldActivation() const;
     void LateLoaderSceneLoaded();
     void FinalSceneLoaded();
@@ -40,4 +42,6 @@ private:
     LoadingSceneStage m_CurrentStage = LoadingSceneStage::LoaderScene;
     std::vector<std::shared_ptr<LoadingTask>> m_TasksToCompleteInLateLoader;
     float m_LateLoaderElapsedTime = 0;
+    // A load could not start: nothing more is tried.
+    bool m_LoadFailed = false;
 };

@@ -1,24 +1,29 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
 
 #include <AL/al.h>
 #include <sndfile.h>
 
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-// Closes the file on every way out of Load.
+// Closes the decoder and then the file on every way out of Load.
 struct SoundFile {
+    int Fd = -1;
     SNDFILE* Handle = nullptr;
     SF_INFO Info{};
     ~SoundFile() {
         if (Handle)
             sf_close(Handle);
+        if (Fd >= 0)
+            close(Fd);
     }
 };
 
@@ -37,8 +42,13 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+    std::string error;
     SoundFile sound;
-    sound.Handle = sf_open(file.c_str(), SFM_READ, &sound.Info);
+    sound.Fd = BoundedFile::Open(file, BoundedFile::kSoundLimit, &error);
+    if (sound.Fd < 0)
+        Fail(file, "cannot be read as a sound: " + error);
+    // The descriptor stays ours: the decoder does not close it, on success or failure.
+    sound.Handle = sf_open_fd(sound.Fd, SFM_READ, &sound.Info, SF_FALSE);
     if (!sound.Handle)
         Fail(file, std::string("cannot be read as a sound: ") + sf_strerror(nullptr));
     const SF_INFO& info = sound.Info;
@@ -46,6 +56,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
         Fail(file, "has " + std::to_string(info.channels) + " channels; only mono and stereo play");
     if (info.frames <= 0)
         Fail(file, "holds no samples");
+    // The decoder's answer when it cannot find the end of the stream.
+    if (info.frames == SF_COUNT_MAX)
+        Fail(file, "cannot be decoded: its length is unknown, the file is truncated or damaged");
     if (info.frames > kMaxFrames)
         Fail(file, "is too long: " + std::to_string(info.frames) + " frames, at most " +
                        std::to_string(kMaxFrames));

@@ -81,7 +81,7 @@ bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, int& width, int& hei
     if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
                             &colorspace) != 0)
         return false;
-    if (w <= 0 || h <= 0 || w > Texture2D::kMaxSize || h > Texture2D::kMaxSize)
+    if (w <= 0 || h <= 0 || w > Texture2D::kMaxImageSize || h > Texture2D::kMaxImageSize)
         return false;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
     // Bottom-up output puts the image's top row last, as GL expects, without a separate flip.

@@ -1,12 +1,11 @@
 #include "engine/render/PngReader.h"
 
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 
 #include <png.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -38,8 +37,8 @@ bool PngReader::Decode(std::span<const std::uint8_t> bytes, int& width, int& hei
     if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()))
         return false;
     const png_uint_32 w = png.image.width, h = png.image.height;
-    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(Texture2D::kMaxSize) ||
-        h > static_cast<png_uint_32>(Texture2D::kMaxSize))
+    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(Texture2D::kMaxImageSize) ||
+        h > static_cast<png_uint_32>(Texture2D::kMaxImageSize))
         return false;
     png.image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
@@ -54,15 +53,15 @@ bool PngReader::Decode(std::span<const std::uint8_t> bytes, int& width, int& hei
 }
 
 std::shared_ptr<Texture2D> PngReader::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("PNG file " + path + " cannot be opened");
+    std::string error;
+    auto bytes = BoundedFile::ReadBytes(path, BoundedFile::kPictureLimit, &error);
+    if (!bytes) {
+        Log::Error("PNG file " + path + " cannot be opened: " + error);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
-    if (!Decode(bytes, width, height, pixels)) {
+    if (!Decode(*bytes, width, height, pixels)) {
         Log::Error("PNG file " + path + " is not a readable PNG image");
         return nullptr;
     }

@@ -16,6 +16,9 @@ class Texture2D : public Texture {
 public:
     // The largest width or height a texture may have; bigger images are refused, not allocated.
     static constexpr int kMaxSize = 16384;
+    // The largest width or height of a decoded image (level pictures, UI images). A file's header
+    // may claim any size; it is checked against this before any pixel is allocated.
+    static constexpr int kMaxImageSize = 4096;
 
     // A texture of the given size, every pixel opaque white.
     Texture2D(int width, int height);

@@ -1,13 +1,11 @@
 #include "engine/ui/Font.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -47,13 +45,13 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font " + path.string() + " cannot be opened");
+    std::string error;
+    auto bytes = BoundedFile::ReadBytes(path, BoundedFile::kFontLimit, &error);
+    if (!bytes) {
+        Log::Error("Font " + path.string() + " cannot be opened: " + error);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(std::move(bytes), path.string());
+    return FromBytes(std::move(*bytes), path.string());
 }
 
 std::shared_ptr<Font> Font::FromBytes(std::vector<std::uint8_t> bytes, std::string name) {
@@ -87,7 +85,7 @@ std::shared_ptr<Font> Font::Default() {
     loadedFrom = AssetFiles::Root();
     font = nullptr;
     std::string error;
-    if (auto bytes = AssetFiles::ReadBytes(kDefaultName, &error))
+    if (auto bytes = AssetFiles::ReadBytes(kDefaultName, BoundedFile::kFontLimit, &error))
         font = FromBytes(std::move(*bytes), AssetFiles::PathOf(kDefaultName).string());
     else
         Log::Error("The default font cannot be read: " + error);

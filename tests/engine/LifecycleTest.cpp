@@ -125,3 +125,50 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(g_Calls.back(), "X.OnDestroy");
 }
+
+namespace {
+
+// Destroys the next object of a chain when it is destroyed itself.
+class ChainLink : public Behaviour<ChainLink> {
+public:
+    Ref<SceneObject> Next;
+
+protected:
+    void OnDestroy() override {
+        if (Next)
+            Next->Destroy();
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, DestroyingTheHeadOfALongChainDestroysEveryLinkInTheSameFrame) {
+    std::vector<Ref<SceneObject>> links;
+    for (int i = 0; i < 200; ++i) {
+        auto* object = SceneObject::Create("Link" + std::to_string(i));
+        object->AddComponent<ChainLink>();
+        if (!links.empty())
+            links.back()->GetComponent<ChainLink>()->Next = object;
+        links.emplace_back(object);
+    }
+    links.front()->Destroy();
+    Frames(1);
+    int alive = 0;
+    for (const auto& link : links)
+        alive += static_cast<bool>(link);
+    EXPECT_EQ(alive, 0);
+}
+
+using RefDeathTest = LifecycleTest;
+
+TEST_F(RefDeathTest, FollowingADeadReferenceStopsWithAMessageInCheckedBuilds) {
+#if defined(NDEBUG) && !defined(FRAGMORA_CHECKED_REFS)
+    GTEST_SKIP() << "references are checked in debug and sanitizer builds";
+#else
+    auto* object = SceneObject::Create("Gone");
+    Ref<Recorder> ref(object->AddComponent<Recorder>("Gone"));
+    object->Destroy();
+    Frames(1);
+    EXPECT_DEATH((void)ref->Tag, "reads as none");
+#endif
+}

@@ -176,20 +176,67 @@ TEST_P(PreferencesDamaged, IsKeptAsideReportedAndReplacedByDefaults) {
     EXPECT_EQ(DamagedCopies(m_Dir).size(), 1u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesDamaged,
+                         testing::Values(DamagedCase{"Garbage", "not json at all", "line 1"},
+                                         DamagedCase{"Truncated", "{\"a\": 1, \"b\": \"te", "line 1"},
+                                         DamagedCase{"Empty", "", "line 1"},
+                                         DamagedCase{"TopLevelArray", "[1, 2]", "array, not an object"},
+                                         DamagedCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class PreferencesBadEntry : public PreferencesTest, public testing::WithParamInterface<DamagedCase> {};
+
+// One entry of another type costs that entry alone: the player keeps the level and the name.
+TEST_P(PreferencesBadEntry, IsReportedAndDroppedWhileTheOthersAreKept) {
+    const auto& param = GetParam();
+    fs::create_directories(m_Dir);
+    WriteText(File(), std::string("{\"LevelNum\": 5, \"PlayerName\": \"T\", ") + param.Text + "}");
+
+    LogCapture log;
+    Preferences::Open(m_Dir);
+
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    const std::string& line = log.Lines().front().Text;
+    EXPECT_NE(line.find(File().string()), std::string::npos) << line;
+    EXPECT_NE(line.find(param.Problem), std::string::npos) << line;
+    EXPECT_TRUE(DamagedCopies(m_Dir).empty());
+    EXPECT_EQ(Preferences::GetInt("LevelNum", 1), 5);
+    EXPECT_EQ(Preferences::GetString("PlayerName", "Unknown"), "T");
+    EXPECT_FALSE(Preferences::HasKey("a"));
+
+    // The next save keeps the good entries.
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::DeleteAll();
+    Preferences::Open(m_Dir);
+    EXPECT_EQ(Preferences::GetInt("LevelNum", 1), 5);
+    EXPECT_EQ(Preferences::GetString("PlayerName", ""), "T");
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, PreferencesDamaged,
-    testing::Values(DamagedCase{"Garbage", "not json at all", "line 1"},
-                    DamagedCase{"Truncated", "{\"a\": 1, \"b\": \"te", "line 1"},
-                    DamagedCase{"Empty", "", "line 1"},
-                    DamagedCase{"TopLevelArray", "[1, 2]", "array, not an object"},
-                    DamagedCase{"FloatValue", "{\"a\": 1.5}", "\"a\" (1.5) is not an integer"},
-                    DamagedCase{"BoolValue", "{\"ok\": 1, \"a\": true}", "\"a\" (true)"},
-                    DamagedCase{"NullValue", "{\"a\": null}", "\"a\" (null)"},
-                    DamagedCase{"NestedObject", "{\"a\": {\"b\": 1}}", "\"a\" ({\"b\":1})"},
-                    DamagedCase{"IntegerTooLarge", "{\"a\": 4294967296}",
-                                "\"a\" (4294967296) is outside the 32-bit"},
-                    DamagedCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "UTF-8"}),
+    Entries, PreferencesBadEntry,
+    testing::Values(DamagedCase{"FloatValue", "\"a\": 4.5", "\"a\" (4.5) is not an integer"},
+                    DamagedCase{"BoolValue", "\"a\": true", "\"a\" (true)"},
+                    DamagedCase{"NullValue", "\"a\": null", "\"a\" (null)"},
+                    DamagedCase{"NestedObject", "\"a\": {\"b\": 1}", "\"a\" ({\"b\":1})"},
+                    DamagedCase{"IntegerTooLarge", "\"a\": 4294967296",
+                                "\"a\" (4294967296) is outside the 32-bit"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A store that is not a regular file, or absurdly large, is refused without reading it whole.
+TEST_F(PreferencesTest, AStoreThatIsNoRegularFileIsRefused) {
+    for (bool directory : {true, false}) {
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        if (directory)
+            fs::create_directories(File());
+        else
+            fs::create_symlink("/dev/zero", File());
+        LogCapture log;
+        Preferences::Open(m_Dir);
+        EXPECT_EQ(log.Count(LogLevel::Error, File().string()), 1) << directory;
+        EXPECT_FALSE(Preferences::HasKey("LevelNum"));
+    }
+}
 
 TEST_F(PreferencesTest, HandWrittenFileIsRead) {
     fs::create_directories(m_Dir);

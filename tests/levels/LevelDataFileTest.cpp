@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 3: a start position needs x and y, the line has 0 fields"},
         BrokenCase{"CoordinateNotANumber", "1\n0\n1|y\n", "line 3: the coordinate \"y\" is not a number"},
         BrokenCase{"CommaDecimal", "1\n0\n1,5|2\n", "line 3: the coordinate \"1,5\" is not a number"},
+        BrokenCase{"CoordinateFarOffScreen", "1\n0\n3e38|0\n",
+                   "line 3: the coordinate \"3e38\" is outside -1000 … 1000"},
         BrokenCase{"CrLfLineNumbers", "1\r\n0\r\n\r\n1|y\r\n",
                    "line 4: the coordinate \"y\" is not a number"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -5,6 +5,7 @@
 #include "levels/TextureFromDisk.h"
 
 #include <any>
+#include <climits>
 
 namespace {
 
@@ -42,8 +43,22 @@ TEST_F(ProgressKeeperTest, LevelMovesFollowTheTable) {
         int From, Catalogue, Stored, ReportedAfter;
     };
     const Case cases[] = {
-        {"complete", 3, 5, 4, 3}, {"complete", 5, 5, 1, 5}, {"complete", 7, 5, 1, 7}, {"next", 5, 5, 1, 1},
-        {"previous", 1, 5, 5, 5}, {"previous", 2, 5, 1, 1}, {"next", 7, 5, 3, 3},
+        {"complete", 3, 5, 4, 3},
+        {"complete", 5, 5, 1, 5},
+        {"complete", 7, 5, 1, 7},
+        {"next", 5, 5, 1, 1},
+        {"previous", 1, 5, 5, 5},
+        {"previous", 2, 5, 1, 1},
+        {"next", 7, 5, 3, 3},
+        // The highest level number wraps to 1 on completion; the debug steps never overflow.
+        {"complete", INT_MAX, 5, 1, INT_MAX},
+        {"next", INT_MAX, 5, 3, 3},
+        {"previous", INT_MAX, 5, 1, 1},
+        {"previous", INT_MAX, 1, 1, 1},
+        // A stored number below 1 reads as level 1.
+        {"complete", 0, 5, 2, 1},
+        {"next", -3, 5, 2, 2},
+        {"previous", -2147483647, 5, 5, 5},
     };
     for (const Case& c : cases) {
         ResetEngine();
@@ -58,6 +73,30 @@ TEST_F(ProgressKeeperTest, LevelMovesFollowTheTable) {
             Keeper()->DebugMoveToPrevLevel();
         EXPECT_EQ(Stored(), c.Stored) << c.Move << " from " << c.From;
         EXPECT_EQ(Keeper()->CurrentLevel(), c.ReportedAfter) << c.Move << " from " << c.From;
+    }
+}
+
+// Hand edits and older builds leave any integer in the store; each must start a playable level.
+TEST_F(ProgressKeeperTest, AnyStoredLevelNumberStartsAPlayableLevel) {
+    const struct {
+        int Stored, Level;
+        const char* File;
+    } cases[] = {
+        {0, 1, "levels/level_01.txt"},
+        {-3, 1, "levels/level_01.txt"},
+        {INT_MIN, 1, "levels/level_01.txt"},
+        {-2147483647, 1, "levels/level_01.txt"},
+        {INT_MAX, INT_MAX, "levels/level_07.txt"}, // index 2147483646 mod 10 = 6
+    };
+    for (const auto& c : cases) {
+        ResetEngine();
+        StartOn(c.Stored, 10);
+        EXPECT_EQ(Keeper()->CurrentLevel(), c.Level) << c.Stored;
+        EXPECT_EQ(Keeper()->CurrentLevelFile(), c.File) << c.Stored;
+        // A reloaded scene's keeper reads the store again, with the same rule.
+        Keeper()->RestartSameLevel();
+        Frames(2);
+        EXPECT_EQ(Keeper()->CurrentLevel(), c.Level) << c.Stored;
     }
 }
 

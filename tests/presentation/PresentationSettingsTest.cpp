@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{R"({"FinalImageAnimSpeed": -1})", "FinalImageAnimSpeed"},
                       BrokenCase{R"({"BoardScale": 0})", "BoardScale"},
                       BrokenCase{R"({"OutsideBoardScale": -0.5})", "OutsideBoardScale"},
+                      BrokenCase{R"({"BoardScale": 1e30})", "BoardScale"},
+                      BrokenCase{R"({"OutsideBoardScale": 3e38})", "OutsideBoardScale"},
                       BrokenCase{R"({"BackQuadNormalColors": [[0, 0, 0, 1], [0, 0, 2, 1]]})",
                                  "BackQuadNormalColors[1]"},
                       BrokenCase{R"({"BoardScal": 1})", "BoardScal"}));

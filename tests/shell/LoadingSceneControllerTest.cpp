@@ -127,3 +127,21 @@ TEST_F(LoadingSceneControllerTest, ASecondControllerRemovesItself) {
         controllers += root->GetComponent<LoadingSceneController>() != nullptr;
     EXPECT_EQ(controllers, 0);
 }
+
+// A scene index nobody registered stops the sequence once, with one report, and marks the run failed.
+TEST_F(LoadingSceneControllerTest, AnUnregisteredSceneFailsTheRunOnce) {
+    for (bool late : {true, false}) {
+        ResetEngine();
+        m_Settings = std::make_shared<LoaderSettings>();
+        SetUp();
+        (late ? m_Settings->LateLoaderSceneIndex : m_Settings->MainSceneIndex) = 5;
+        engine::LogCapture log;
+        Start();
+        Frames(20);
+        EXPECT_EQ(ActiveScene(), late ? 0 : 1) << late;
+        EXPECT_TRUE(engine::Application::HasFailed()) << late;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "Scene with build index 5 is not registered"), 1)
+            << late;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "scene 5 cannot be loaded"), 1) << late;
+    }
+}

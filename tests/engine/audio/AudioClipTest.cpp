@@ -108,6 +108,17 @@ TEST(AudioClipTest, ABadFileIsRefusedWithItsNameAndWhy) {
     EXPECT_NE(missing.find("missing.ogg: cannot be read as a sound"), std::string::npos) << missing;
 }
 
+// A cut-off download or copy: the decoder cannot find the stream's end and gives no length.
+TEST(AudioClipTest, ATruncatedOggFileIsReportedAsDamaged) {
+    std::ifstream in(std::string(FRAGMORA_SOURCE_DIR) + "/assets/sounds/win.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 2000u);
+    auto file = Write("truncated.ogg", whole.substr(0, whole.size() / 2));
+    std::string error = LoadError(file);
+    EXPECT_NE(error.find("truncated.ogg: cannot be decoded"), std::string::npos) << error;
+    EXPECT_EQ(error.find("too long"), std::string::npos) << error;
+}
+
 TEST(AudioClipTest, MadeFromSamples) {
     std::vector<std::int16_t> stereo(2 * 441, 1000);
     auto clip = AudioClip::Create("made", stereo, 2, 44100);

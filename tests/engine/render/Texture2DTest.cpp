@@ -1,10 +1,14 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/JpegCodec.h"
+#include "engine/render/PngWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 using engine::Color;
 using engine::JpegCodec;
@@ -158,3 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 true},
                     OpacityCase{"EmptyIsNotOpaque", [](Texture2D& t) { t.SetPixels(0, 0, {}); }, false}),
     [](const testing::TestParamInfo<OpacityCase>& info) { return std::string(info.param.Name); });
+
+// A header may claim any size: pictures above 4096 on a side are refused before their pixels are
+// allocated, whether the file holds them (a real 4097 x 8 image) or only claims them (a 69-byte PNG
+// and a 417-byte JPEG that announce 16384 x 16384).
+TEST(Texture2D, ImagesAboveTheDecodeLimitAreRefused) {
+    auto readFile = [](const char* name) {
+        std::ifstream in(std::string(FRAGMORA_SOURCE_DIR) + "/fuzz/corpus/PictureFuzz/" + name,
+                         std::ios::binary);
+        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    };
+    const int limit = Texture2D::kMaxImageSize;
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        bool Decodes;
+    } cases[] = {
+        {"JPEG at the limit", JpegCodec::Encode(*MakeTestPicture(limit, 8), 80), true},
+        {"PNG at the limit", engine::PngWriter::Encode(*MakeTestPicture(8, limit)), true},
+        {"JPEG one pixel wider", JpegCodec::Encode(*MakeTestPicture(limit + 1, 8), 80), false},
+        {"PNG one pixel taller", engine::PngWriter::Encode(*MakeTestPicture(8, limit + 1)), false},
+        {"PNG claiming 16384 x 16384", readFile("huge_claim.png"), false},
+        {"JPEG claiming 16384 x 16384", readFile("huge_claim.jpg"), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.Bytes.empty()) << c.Name;
+        Texture2D t(2, 2);
+        EXPECT_EQ(t.LoadImage(c.Bytes), c.Decodes) << c.Name;
+        EXPECT_EQ(t.Width() * t.Height() > 4, c.Decodes) << c.Name;
+    }
+    EXPECT_EQ(readFile("huge_claim.png").size(), 69u);
+}
