@@ -54,13 +54,11 @@ std::vector<std::string_view> Reader::Fields(std::string_view text) {
     return fields;
 }
 
-// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
 std::string Quoted(std::string_view text) {
     constexpr size_t kLongest = 40;
-    std::string quoted = "\"";
-    quoted += text.substr(0, kLongest);
-    quoted += text.size() > kLongest ? "...\"" : "\"";
-    return quoted;
+    if (text.size() > kLongest)
+        return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
+    return "\"" + std::string(text) + "\"";
 }
 
 int Reader::ReadCount() {

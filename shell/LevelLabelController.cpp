@@ -33,6 +33,6 @@ void LevelLabelController::Start() {
     std::string label = std::to_string(progress->CurrentLevel());
     if (const PlaygroundController* playground = PlaygroundController::ActiveInstance();
         playground && playground->DebugMode)
-        label.append("\n").append(DebugFileName(progress->CurrentLevelFile()));
+        label += "\n" + DebugFileName(progress->CurrentLevelFile());
     text->SetText(std::move(label));
 }

@@ -14,7 +14,7 @@ void RequireScene(const engine::SettingsReader& reader, const char* key, int ind
         return;
     std::string known;
     for (int scene : sceneIndices)
-        known.append(known.empty() ? "" : ", ").append(std::to_string(scene));
+        known += (known.empty() ? "" : ", ") + std::to_string(scene);
     reader.Fail(reader.FieldPath(key),
                 "scene " + std::to_string(index) + " is not one of the game's scenes (" + known + ")");
 }

@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;

@@ -19,7 +19,7 @@ const char* kFourFragments = "4\n"
                              "200\n"
                              "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
                              "-3|-8\n-2|-8\n1|-8\n4|-8\n";
-constexpr int A = 0, B = 400, C = 200, D = 2;
+constexpr int A = 0, B = 400, C = 200;
 
 // Off the centre of a cell by less than half a cell: a put-down snaps it back to the centre.
 const Vector3 kSloppy{0.3f, -0.2f, 0};
