@@ -22,6 +22,7 @@ public:
     static constexpr std::uint64_t kFontLimit = 32 * kMiB;
     static constexpr std::uint64_t kSoundLimit = 64 * kMiB;
     static constexpr std::uint64_t kPreferencesLimit = 16 * kMiB;
+    static constexpr std::uint64_t kContainerLimit = 256 * kMiB;
 
     // The whole file, or none with the reason in error ("is a directory", "is larger than …",
     // the system's message for a missing or unreadable file).

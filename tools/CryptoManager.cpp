@@ -1,6 +1,7 @@
 #include "tools/CryptoManager.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/crypto/AesCipher.h"
@@ -21,17 +22,11 @@
 namespace {
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path, const char* what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto bytes = engine::BoundedFile::ReadBytes(path, engine::BoundedFile::kContainerLimit, &error);
+    if (!bytes)
         engine::Log::Error(std::string("Cannot read the console's ") + what + " " + path.string() + ": " +
-                           std::strerror(errno));
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        engine::Log::Error(std::string("Cannot read the console's ") + what + " " + path.string());
-        return std::nullopt;
-    }
+                           error);
     return bytes;
 }
 

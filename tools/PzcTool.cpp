@@ -2,6 +2,7 @@
 
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
+#include "engine/BoundedFile.h"
 #include "engine/crypto/AesCipher.h"
 #include "engine/crypto/CryptoError.h"
 #include "engine/ui/Utf8.h"
@@ -30,13 +31,11 @@ struct UsageError : std::runtime_error {
 };
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ToolError(path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw ToolError(path + ": read error");
-    return bytes;
+    std::string error;
+    auto bytes = engine::BoundedFile::ReadBytes(path, engine::BoundedFile::kContainerLimit, &error);
+    if (!bytes)
+        throw ToolError(path + ": " + error);
+    return std::move(*bytes);
 }
 
 void WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes, unsigned mode = 0644) {
