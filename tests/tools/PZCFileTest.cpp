@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +49,17 @@ struct Body {
 
 // A container around a hand-made body, with the plain length given separately.
 Bytes Wrap(const AesCipher& cipher, const Bytes& body, std::int32_t plainLength) {
-    Bytes file = {'P', 'Z', 'C', '1'};
-    file.insert(file.end(), cipher.IV().begin(), cipher.IV().end());
-    for (int i = 0; i < 4; ++i)
-        file.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(plainLength) >> (8 * i)));
+    // Sized once and filled in place: GCC 12 at -O3 warns falsely (-Warray-bounds) when a
+    // four-byte vector grows by insertion.
     const Bytes encrypted = cipher.CreateEncryptor()->TransformAll(body);
-    file.insert(file.end(), encrypted.begin(), encrypted.end());
+    const auto& iv = cipher.IV();
+    Bytes file(8 + iv.size() + encrypted.size());
+    const std::uint8_t magic[] = {'P', 'Z', 'C', '1'};
+    auto at = std::copy(std::begin(magic), std::end(magic), file.begin());
+    at = std::copy(iv.begin(), iv.end(), at);
+    for (int i = 0; i < 4; ++i)
+        *at++ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(plainLength) >> (8 * i));
+    std::copy(encrypted.begin(), encrypted.end(), at);
     return file;
 }
 
@@ -285,7 +291,10 @@ TEST_F(PZCFileOpensslTest, WeReadABodyThatOpensslEncrypted) {
     const Bytes body = Body().Int(1).Entry("greeting", "hello").Int(1).Entry("data", "\x01\x02").Data;
     WriteFile(m_Dir / "plain.bin", body);
     ASSERT_TRUE(OpensslEnc(false, cipher, m_Dir / "plain.bin", m_Dir / "plain.enc"));
-    Bytes file = {'P', 'Z', 'C', '1'};
+    // Reserved first: GCC 12 at -O3 warns falsely (-Warray-bounds) when the four bytes regrow.
+    Bytes file;
+    file.reserve(8 + cipher.IV().size() + body.size() + 16);
+    file.insert(file.end(), {'P', 'Z', 'C', '1'});
     file.insert(file.end(), cipher.IV().begin(), cipher.IV().end());
     Body length;
     length.Int(static_cast<std::int32_t>(body.size()));
