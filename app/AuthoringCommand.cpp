@@ -8,17 +8,14 @@
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
+#include "engine/BoundedFile.h"
 #include "engine/render/ExifOrientation.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
 #include "levels/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -36,7 +33,7 @@ std::string Quoted(const fs::path& path) {
 
 // The side of the catalogue's pictures, taken from its first one.
 int LevelPictureSize(const std::string& firstPicture) {
-    auto bytes = engine::AssetFiles::ReadBytes(firstPicture);
+    auto bytes = engine::AssetFiles::ReadBytes(firstPicture, engine::BoundedFile::kPictureLimit);
     engine::Texture2D picture(1, 1);
     if (!bytes || !picture.LoadImage(*bytes) || picture.Width() != picture.Height())
         return kDefaultPictureSize;
@@ -55,12 +52,13 @@ AuthoringCommand::~AuthoringCommand() {
 
 bool AuthoringCommand::Prepare(const GameAssets& assets, std::string& error) {
     const fs::path picture = m_Options.Picture;
-    std::ifstream in(picture, std::ios::binary);
-    if (!in) {
-        error = "cannot read the picture " + Quoted(picture) + ": " + std::strerror(errno);
+    std::string problem;
+    auto bytes = engine::BoundedFile::ReadBytes(picture, engine::BoundedFile::kPictureLimit, &problem);
+    if (!bytes) {
+        error = "cannot read the picture " + Quoted(picture) + ": " + problem;
         return false;
     }
-    m_PictureBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m_PictureBytes = std::move(*bytes);
     if (!engine::JpegCodec::LooksLikeJpeg(m_PictureBytes)) {
         error = "the picture " + Quoted(picture) + " is not a JPEG file";
         return false;

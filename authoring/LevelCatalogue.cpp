@@ -1,12 +1,11 @@
 #include "authoring/LevelCatalogue.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/BoundedFile.h"
 #include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -39,14 +38,13 @@ nlohmann::ordered_json Colour(engine::Color c) {
 
 bool LevelCatalogue::Append(const std::filesystem::path& file, const LevelSettings& level,
                             std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the catalogue " + file.string();
+    std::string problem;
+    auto text = engine::BoundedFile::ReadText(file, engine::BoundedFile::kSettingsLimit, &problem);
+    if (!text) {
+        error = "cannot read the catalogue " + file.string() + ": " + problem;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::ordered_json catalogue = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    nlohmann::ordered_json catalogue = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (catalogue.is_discarded() || !catalogue.is_object() ||
         (catalogue.contains("Levels") && !catalogue["Levels"].is_array())) {
         error = "the catalogue " + file.string() + " is not a JSON object with a \"Levels\" array";
@@ -55,7 +53,6 @@ bool LevelCatalogue::Append(const std::filesystem::path& file, const LevelSettin
     catalogue["Levels"].push_back({{"TextureFilename", level.TextureFilename},
                                    {"DataFilename", level.DataFilename},
                                    {"BackgroundColor", Colour(level.BackgroundColor)}});
-    std::string problem;
     if (!engine::AtomicFile::Write(file, Format(catalogue), &problem)) {
         error = "cannot write the catalogue " + file.string() + ": " + problem;
         return false;
