@@ -7,6 +7,7 @@
 #include "app/MainScene.h"
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -79,7 +80,8 @@ protected:
 
 TEST_P(ShippedFrame, IsTheSameImageWithAndWithoutShortcuts) {
     if (GetParam().OpaqueImage) {
-        auto bytes = engine::AssetFiles::ReadBytes(GetParam().OpaqueImage);
+        auto bytes =
+            engine::AssetFiles::ReadBytes(GetParam().OpaqueImage, engine::BoundedFile::kPictureLimit);
         ASSERT_TRUE(bytes);
         engine::Texture2D image(1, 1);
         ASSERT_TRUE(image.LoadImage(*bytes));

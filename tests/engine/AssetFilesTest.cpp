@@ -1,6 +1,7 @@
 #include "support/TestDirectory.h"
 
 #include "engine/AssetFiles.h"
+#include "engine/BoundedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_P(AssetFilesRead, GivesTheWholeFile) {
         content[i] = static_cast<char>(i * 7 % 256);
     std::ofstream(root / "file.bin", std::ios::binary) << content;
     std::string error;
-    const auto bytes = AssetFiles::ReadBytes("file.bin", &error);
+    const auto bytes = AssetFiles::ReadBytes("file.bin", engine::BoundedFile::kPictureLimit, &error);
     ASSERT_TRUE(bytes) << error;
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), content);
 }
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AssetFilesRead,
 TEST(AssetFiles, MissingFileNamesTheReason) {
     AssetFiles::SetRoot(TestDirectory("asset-files-missing"));
     std::string error;
-    EXPECT_FALSE(AssetFiles::ReadBytes("nothing-here.bin", &error));
+    EXPECT_FALSE(AssetFiles::ReadBytes("nothing-here.bin", engine::BoundedFile::kPictureLimit, &error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
