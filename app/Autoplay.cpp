@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
-#include "engine/input/Input.h"
+#include "engine/platform/TouchInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -141,7 +141,7 @@ void Autoplay::Pick(PlaygroundController& playground) {
         PuzzleTile* tile = fragment->AnyPuzzle();
         m_Fragment = fragment;
         m_From = ToScreen(playground, tile->GetTransform().Position());
-        engine::Input::Post(InputEvent::Down(kFinger, m_From));
+        engine::TouchInjector::Post(InputEvent::Down(kFinger, m_From));
         m_Stage = Stage::Hold;
         return;
     }
@@ -155,7 +155,7 @@ void Autoplay::Hold(PlaygroundController& playground) {
     FragmentController* held = playground.ActiveFragment();
     InputManager* input = InputManager::ActiveInstance();
     if (!held || !input) {
-        engine::Input::Post(InputEvent::Up(kFinger, m_From));
+        engine::TouchInjector::Post(InputEvent::Up(kFinger, m_From));
         m_Fragment = nullptr;
         ++m_Misses;
         m_Stage = Stage::Settle;
@@ -173,13 +173,13 @@ void Autoplay::Hold(PlaygroundController& playground) {
 void Autoplay::Drag() {
     ++m_DragFrame;
     float t = static_cast<float>(m_DragFrame) / static_cast<float>(kDragFrames);
-    engine::Input::Post(InputEvent::Move(kFinger, m_From + (m_To - m_From) * t));
+    engine::TouchInjector::Post(InputEvent::Move(kFinger, m_From + (m_To - m_From) * t));
     if (m_DragFrame == kDragFrames)
         m_Stage = Stage::Release;
 }
 
 void Autoplay::Release() {
-    engine::Input::Post(InputEvent::Up(kFinger, m_To));
+    engine::TouchInjector::Post(InputEvent::Up(kFinger, m_To));
     m_Stage = Stage::Settle;
 }
 
@@ -219,12 +219,12 @@ void Autoplay::Press() {
     m_ButtonPoint = *point;
     engine::Log::Info("Autoplay: pressing the next-level button at " + engine::NumberText::Format(point->x) +
                       ", " + engine::NumberText::Format(point->y));
-    engine::Input::Post(InputEvent::Down(kFinger, m_ButtonPoint));
+    engine::TouchInjector::Post(InputEvent::Down(kFinger, m_ButtonPoint));
     m_Stage = Stage::Unpress;
 }
 
 void Autoplay::Unpress() {
-    engine::Input::Post(InputEvent::Up(kFinger, m_ButtonPoint));
+    engine::TouchInjector::Post(InputEvent::Up(kFinger, m_ButtonPoint));
     m_WaitFrames = 0;
     m_Stage = Stage::AwaitNextLevel;
 }

@@ -8,7 +8,7 @@
 class FragmentController;
 class PlaygroundController;
 
-// Plays the game by itself through synthetic touches on the real input path, starting once the
+// Plays the game by itself through synthetic touches on the platform's touch path, starting once the
 // loading canvas has faded out: picks up each fragment that is not home, drags it over several
 // frames to where its tiles lie on their home cells and releases it. Once a level's end animation
 // has run it presses the end panel's next-level button, as a finger would, or asks the program to

@@ -146,6 +146,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxSize, v, 2, 9801); }},
         {"--smallest-percent", "N",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.SmallestPercent, v, 0, 100); }},
+        {"--frame-times", "FILE",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.FrameTimes, v); }},
     };
     return flags;
 }

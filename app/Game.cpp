@@ -12,6 +12,7 @@
 #include "app/StoreScreenshots.h"
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
+#include "engine/AtomicFile.h"
 #include "engine/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -22,7 +23,9 @@
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
+#include "engine/platform/Concurrency.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FrameLoop.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
 #include "services/StoreReviewClient.h"
@@ -58,7 +61,8 @@ int Game::Run(const LaunchOptions& options) {
         engine::Random::Seed(*options.Seed);
     // The audio device opens and the assets load on a worker while the graphics context is made,
     // which is most of the start's waiting; failures are reported in the order they were before.
-    std::future<GameAssets> loading = std::async(std::launch::async, LoadAudioAndAssets, options);
+    std::future<GameAssets> loading =
+        std::async(engine::Concurrency::AsyncLaunch(), LoadAudioAndAssets, options);
     std::unique_ptr<engine::Display> display;
     std::string graphicsError;
     try {
@@ -85,7 +89,8 @@ int Game::Run(const LaunchOptions& options) {
     });
     if (options.Create)
         assets.MainScene.CreationMode = true;
-    std::optional<AuthoringCommand> authoring;
+    auto run = std::make_shared<FrameRun>(options);
+    std::optional<AuthoringCommand>& authoring = run->Authoring;
     if (!options.Picture.empty()) {
         authoring.emplace(options);
         if (std::string error; !authoring->Prepare(assets, error)) {
@@ -106,25 +111,33 @@ int Game::Run(const LaunchOptions& options) {
                                                                         : LoaderScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
-    std::optional<Autoplay> autoplay;
     if (options.Autoplay)
-        autoplay.emplace(options.Levels);
-    std::optional<StoreScreenshots> storeScreenshots;
+        run->Player.emplace(options.Levels);
     if (options.StoreScreenshots)
-        storeScreenshots.emplace();
-    RunFrames(options, *display);
-    CloudServices::FlushAnalytics();
-    int status = Finish(options, *display);
-    CloudServices::Shutdown();
-    if ((autoplay && autoplay->Failed()) || (storeScreenshots && storeScreenshots->Failed()) ||
-        (authoring && authoring->Status() != 0))
-        status = 1;
-    // Components go while the engine's services still stand, not in static destruction.
-    engine::World::Get().Reset();
-    return status;
+        run->Screenshots.emplace();
+    // Headless runs (tests, tools, benchmarks) go as fast as they can unless a cap is asked for; in a
+    // browser the page's animation frames pace the loop.
+    if (!engine::FrameLoop::PacesFrames() && (!options.Headless || options.MaxFps))
+        run->Pacer.emplace(display->RefreshRate(), options.MaxFps.value_or(0));
+    run->Screen = std::move(display);
+    engine::FrameLoop::Run([run] { return RunFrame(*run); },
+                           [run] {
+                               run->Status = Finish(*run);
+                               if (engine::FrameLoop::ReturnsEarly())
+                                   engine::Log::Info("Fragmora stopped with status " +
+                                                     std::to_string(run->Status));
+                           });
+    return run->Status;
 }
 
 bool Game::StartServices(const LaunchOptions& options) {
+    // The cloud clients run on worker threads; a platform without them (the page) plays without
+    // the services, as a game with none configured does.
+    if (!engine::Concurrency::HasThreads()) {
+        engine::Log::Info("Services: off, this build has no worker threads");
+        CloudAnalyticsMicrosystem::ResetServiceState();
+        return true;
+    }
     const std::filesystem::path settings =
         std::filesystem::path(options.AssetsDir) / "settings" / "services.json";
     const std::filesystem::path dataDir = engine::Preferences::FilePath().parent_path();
@@ -151,36 +164,47 @@ void Game::RegisterScenes(const GameAssets& assets) {
     scene(ConsoleScene::kBuildIndex, "Console", ConsoleScene::Build);
 }
 
-void Game::RunFrames(const LaunchOptions& options, engine::Display& display) {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    // Headless runs (tests, tools, benchmarks) go as fast as they can unless a cap is asked for.
-    const bool paced = !options.Headless || options.MaxFps;
-    engine::FramePacer pacer(display.RefreshRate(), options.MaxFps.value_or(0));
-    for (int frames = 0; !ShouldStop(options, frames); ++frames) {
-        float delta;
-        if (options.FixedDt) {
-            delta = *options.FixedDt;
-        } else {
-            auto now = Clock::now();
-            delta = std::min(std::chrono::duration<float>(now - last).count(), kMaximumFrameTime);
-            last = now;
-        }
-        engine::Application::Tick(delta);
-        // Presenting may discard the frame, so the last one is kept first.
-        if (!options.Screenshot.empty() && ShouldStop(options, frames + 1))
-            display.CaptureFrame();
-        const auto presentStart = Clock::now();
-        display.Present();
-        if (paced) {
-            const auto now = Clock::now();
-            const double sleep = pacer.SleepAfterFrame(
-                std::chrono::duration<double>(now.time_since_epoch()).count(),
-                std::chrono::duration<double>(now - presentStart).count(), display.IsHidden());
-            if (sleep > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-        }
+bool Game::RunFrame(FrameRun& run) {
+    using Clock = FrameRun::Clock;
+    const LaunchOptions& options = run.Options;
+    if (ShouldStop(options, run.FramesRun))
+        return false;
+    float delta;
+    if (options.FixedDt) {
+        delta = *options.FixedDt;
+    } else {
+        auto now = Clock::now();
+        delta = std::min(std::chrono::duration<float>(now - run.Last).count(), kMaximumFrameTime);
+        run.Last = now;
     }
+    const auto started = Clock::now();
+    engine::Application::Tick(delta);
+    ++run.FramesRun;
+    // Presenting may discard the frame, so the last one is kept first.
+    if (!options.Screenshot.empty() && ShouldStop(options, run.FramesRun))
+        run.Screen->CaptureFrame();
+    const auto presentStart = Clock::now();
+    run.Screen->Present();
+    const auto presented = Clock::now();
+    if (!options.FrameTimes.empty())
+        run.FrameWork.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(presented - started).count());
+    if (run.Pacer) {
+        const double sleep = run.Pacer->SleepAfterFrame(
+            std::chrono::duration<double>(presented.time_since_epoch()).count(),
+            std::chrono::duration<double>(presented - presentStart).count(), run.Screen->IsHidden());
+        if (sleep > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    }
+    return true;
+}
+
+// One line per frame: the microseconds it took.
+bool Game::WriteFrameTimes(const FrameRun& run) {
+    std::string text;
+    for (long long micros : run.FrameWork)
+        text += std::to_string(micros) + "\n";
+    return engine::AtomicFile::Write(run.Options.FrameTimes, text);
 }
 
 bool Game::ShouldStop(const LaunchOptions& options, int framesRun) {
@@ -189,13 +213,23 @@ bool Game::ShouldStop(const LaunchOptions& options, int framesRun) {
            (options.Frames && framesRun >= *options.Frames);
 }
 
-int Game::Finish(const LaunchOptions& options, engine::Display& display) {
+int Game::Finish(FrameRun& run) {
+    const LaunchOptions& options = run.Options;
+    CloudServices::FlushAnalytics();
     int status = engine::Application::HasFailed() ? 1 : 0;
-    if (!options.Screenshot.empty() && !display.WriteScreenshot(options.Screenshot))
+    if (!options.Screenshot.empty() && !run.Screen->WriteScreenshot(options.Screenshot))
         status = 1;
     if (!options.DumpState.empty() && !StateDump::Write(options.DumpState))
         status = 1;
+    if (!options.FrameTimes.empty() && !WriteFrameTimes(run))
+        status = 1;
     if (!engine::Preferences::Save())
         status = 1;
+    CloudServices::Shutdown();
+    if ((run.Player && run.Player->Failed()) || (run.Screenshots && run.Screenshots->Failed()) ||
+        (run.Authoring && run.Authoring->Status() != 0))
+        status = 1;
+    // Components go while the engine's services still stand, not in static destruction.
+    engine::World::Get().Reset();
     return status;
 }

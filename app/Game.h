@@ -1,11 +1,17 @@
 #pragma once
 
+#include "app/AuthoringCommand.h"
+#include "app/Autoplay.h"
 #include "app/GameAssets.h"
 #include "app/LaunchOptions.h"
+#include "app/StoreScreenshots.h"
+#include "engine/FramePacer.h"
+#include "engine/platform/Display.h"
 
-namespace engine {
-class Display;
-}
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // Sets the engine up from the launch options, registers the scenes, runs the frame loop until the
 // program should stop, and writes what the options ask for on the way out.
@@ -15,6 +21,24 @@ public:
     static int Run(const LaunchOptions& options);
 
 private:
+    // What lives from the first frame to the last (beyond Run, where the platform's frame loop
+    // returns before the frames run).
+    struct FrameRun {
+        using Clock = std::chrono::steady_clock;
+        explicit FrameRun(const LaunchOptions& options) : Options(options) {}
+        LaunchOptions Options;
+        std::unique_ptr<engine::Display> Screen;
+        std::optional<AuthoringCommand> Authoring;
+        std::optional<Autoplay> Player;
+        std::optional<StoreScreenshots> Screenshots;
+        std::optional<engine::FramePacer> Pacer;
+        int FramesRun = 0;
+        int Status = 0;
+        Clock::time_point Last = Clock::now();
+        // Microseconds each frame took to update, render and present (--frame-times).
+        std::vector<long long> FrameWork;
+    };
+
     // Opens the audio device and loads the assets; throws AudioError or SettingsError.
     static GameAssets LoadAudioAndAssets(const LaunchOptions& options);
     // Each scene's builder logs the scene's name as it builds it.
@@ -22,6 +46,8 @@ private:
     // The cloud services from the services settings; false (with a message) for bad settings.
     static bool StartServices(const LaunchOptions& options);
     static bool ShouldStop(const LaunchOptions& options, int framesRun);
-    static void RunFrames(const LaunchOptions& options, engine::Display& display);
-    static int Finish(const LaunchOptions& options, engine::Display& display);
+    // Runs one frame; false once the program should stop.
+    static bool RunFrame(FrameRun& run);
+    static int Finish(FrameRun& run);
+    static bool WriteFrameTimes(const FrameRun& run);
 };

@@ -3,12 +3,13 @@
 #include "app/LateLoaderScene.h"
 #include "app/LoaderScene.h"
 #include "app/MainScene.h"
+#include "engine/platform/Concurrency.h"
 
 #include <future>
 
 GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     // The UI's images decode meanwhile; a failure there is thrown by get() below.
-    std::future<UiAssets> ui = std::async(std::launch::async, UiAssets::Load, assetsDir);
+    std::future<UiAssets> ui = std::async(engine::Concurrency::AsyncLaunch(), UiAssets::Load, assetsDir);
     std::filesystem::path settings = assetsDir / "settings";
     GameAssets assets;
     assets.SettingsDir = settings;

@@ -31,6 +31,7 @@ struct LaunchOptions {
     std::optional<int> MaxTiles;
     std::optional<int> MaxSize;
     std::optional<int> SmallestPercent;
+    std::string FrameTimes;
 
     bool operator==(const LaunchOptions&) const = default;
 };

@@ -14,16 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 
 namespace {
 
 // The shortest decimal that reads back to the float, so 0.7f is written 0.7, not 0.699999988.
 double Number(float value) {
-    std::string text = engine::NumberText::Format(value);
-    double number = value;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
+    return engine::NumberText::ParseDouble(engine::NumberText::Format(value)).value_or(value);
 }
 
 nlohmann::json Vec(engine::Vector3 v) {

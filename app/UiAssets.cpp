@@ -2,6 +2,7 @@
 
 #include "engine/BoundedFile.h"
 #include "engine/SettingsError.h"
+#include "engine/platform/Concurrency.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 
@@ -48,12 +49,12 @@ std::shared_ptr<engine::Texture2D> UiAssets::Sprite(const std::string& name) con
     return found == Sprites.end() ? nullptr : found->second;
 }
 
-// The images decode on worker threads, which cuts the start-up time by most of their decoding.
+// The images decode on worker threads (where the platform has them), which cuts the start-up time by most of their decoding.
 UiAssets UiAssets::Load(const std::filesystem::path& assetsDir) {
     std::vector<std::future<std::shared_ptr<engine::Texture2D>>> decoded;
     for (const char* name : kSpriteNames)
         decoded.push_back(
-            std::async(std::launch::async, LoadSprite, assetsDir / "ui" / (std::string(name) + ".png")));
+            std::async(engine::Concurrency::AsyncLaunch(), LoadSprite, assetsDir / "ui" / (std::string(name) + ".png")));
     UiAssets ui;
     ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
     ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");

@@ -97,6 +97,14 @@ void AtomicFile::SyncDirectory() const {
         ::close(fd);
     if (!ok)
         Log::Warning("Wrote " + m_File.string() + ", but its directory could not be synced");
+    if (s_CommitHook)
+        s_CommitHook();
+}
+
+void (*AtomicFile::s_CommitHook)() = nullptr;
+
+void AtomicFile::SetCommitHook(void (*hook)()) {
+    s_CommitHook = hook;
 }
 
 } // namespace engine

@@ -34,7 +34,13 @@ public:
     // Puts the rename itself on the disk (a warning when it cannot).
     void SyncDirectory() const;
 
+    // Runs once a replacement's directory is synced, where the platform must do more to make the
+    // file last (a page copies its save folder to the browser's storage); none on the desktop.
+    static void SetCommitHook(void (*hook)());
+
 private:
+    static void (*s_CommitHook)();
+
     bool Fail();
 
     std::filesystem::path m_File;

@@ -1,5 +1,7 @@
 #include "engine/NumberText.h"
 
+#include "engine/FloatText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -12,9 +14,22 @@ std::string NumberText::Format(int value) {
 }
 
 std::string NumberText::Format(float value) {
+#if __cpp_lib_to_chars
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#else
+    return FloatText::Shortest(value);
+#endif
+}
+
+char* NumberText::WriteFixed(char* first, char* last, float value, int decimals) {
+#if __cpp_lib_to_chars
+    auto result = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    if (result.ec == std::errc())
+        return result.ptr;
+#endif
+    return FloatText::WriteFixed(first, last, value, decimals);
 }
 
 std::string_view NumberText::Trim(std::string_view text) {
@@ -49,12 +64,34 @@ std::optional<float> NumberText::ParseFloat(std::string_view text) {
     text = Trim(text);
     if (!StripPlus(text))
         return std::nullopt;
+#if __cpp_lib_to_chars
     float value = 0;
     auto [ptr, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+#else
+    auto parsed = FloatText::ParseFloat(text);
+    if (!parsed)
+        return std::nullopt;
+    float value = *parsed;
+#endif
+    if (!std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> NumberText::ParseDouble(std::string_view text) {
+#if __cpp_lib_to_chars
+    double value = 0;
+    auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+#else
+    return FloatText::ParseDouble(text);
+#endif
 }
 
 } // namespace engine

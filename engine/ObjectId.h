@@ -21,6 +21,11 @@ struct ObjectId {
 template <>
 struct std::hash<engine::ObjectId> {
     std::size_t operator()(const engine::ObjectId& id) const noexcept {
-        return (static_cast<std::size_t>(id.Generation) << 32) ^ id.Index;
+        const std::uint64_t both = (static_cast<std::uint64_t>(id.Generation) << 32) ^ id.Index;
+        // Folded where size_t has 32 bits (the web build).
+        if constexpr (sizeof(std::size_t) < sizeof both)
+            return static_cast<std::size_t>(both ^ (both >> 32));
+        else
+            return static_cast<std::size_t>(both);
     }
 };

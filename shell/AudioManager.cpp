@@ -1,6 +1,7 @@
 #include "shell/AudioManager.h"
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioClip.h"
@@ -33,7 +34,7 @@ public:
         m_Next += length;
     }
     void Add(int value) { m_Next = std::to_chars(m_Next, m_End, value).ptr; }
-    void Add(float value) { m_Next = std::to_chars(m_Next, m_End, value, std::chars_format::fixed, 2).ptr; }
+    void Add(float value) { m_Next = engine::NumberText::WriteFixed(m_Next, m_End, value, 2); }
     std::string_view Text() const { return {m_Buffer, static_cast<size_t>(m_Next - m_Buffer)}; }
 
 private:

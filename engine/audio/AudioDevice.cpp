@@ -3,9 +3,7 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioError.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "engine/audio/LoopbackExtension.h"
 
 #include <algorithm>
 #include <atomic>

@@ -21,6 +21,22 @@ void CoverageTexture::MarkDirty(int y0, int y1) {
     }
 }
 
+// Coverage reads as white with that alpha: luminance 1, alpha the coverage. (One channel with
+// swizzled reads would be smaller, but WebGL 2 has no texture swizzles.)
+void CoverageTexture::UploadRows(int first, int last, bool allocate) const {
+    const auto begin = static_cast<std::size_t>(first) * static_cast<std::size_t>(m_Size);
+    const auto end = static_cast<std::size_t>(last) * static_cast<std::size_t>(m_Size);
+    std::vector<std::uint8_t> texels(2 * (end - begin), 255);
+    for (std::size_t i = begin; i < end; ++i)
+        texels[2 * (i - begin) + 1] = m_Pixels[i];
+    if (allocate)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, m_Size, m_Size, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, texels.data());
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, m_Size, last - first, GL_LUMINANCE_ALPHA,
+                        GL_UNSIGNED_BYTE, texels.data());
+}
+
 unsigned CoverageTexture::BindableTexture() const {
     if (m_GlTexture != 0 && m_GlGeneration != GraphicsContext::Generation()) {
         m_GlTexture = 0; // died with its context
@@ -37,18 +53,12 @@ unsigned CoverageTexture::BindableTexture() const {
     glBindTexture(GL_TEXTURE_2D, m_GlTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (m_NeedsAllocation) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_Size, m_Size, 0, GL_RED, GL_UNSIGNED_BYTE, m_Pixels.data());
-        // Coverage reads as white with that alpha.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        UploadRows(0, m_Size, true);
         m_NeedsAllocation = false;
         m_DirtyMin = m_DirtyMax = 0;
         ++m_UploadCount;
     } else if (m_DirtyMin < m_DirtyMax) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_DirtyMin, m_Size, m_DirtyMax - m_DirtyMin, GL_RED,
-                        GL_UNSIGNED_BYTE, &m_Pixels[static_cast<std::size_t>(m_DirtyMin) * m_Size]);
+        UploadRows(m_DirtyMin, m_DirtyMax, false);
         m_DirtyMin = m_DirtyMax = 0;
         ++m_UploadCount;
     }

@@ -27,6 +27,9 @@ protected:
     void MarkDirty(int y0, int y1);
 
 private:
+    // Uploads rows [first, last), allocating the texture first when asked.
+    void UploadRows(int first, int last, bool allocate) const;
+
     int m_Size;
     std::vector<std::uint8_t> m_Pixels;
     mutable int m_UploadCount = 0;

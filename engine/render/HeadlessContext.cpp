@@ -61,7 +61,7 @@ void HeadlessContext::CreateEglContext() {
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
         throw std::runtime_error("GraphicsContext: eglGetPlatformDisplayEXT is not available");
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
     if (display == EGL_NO_DISPLAY)
         throw std::runtime_error(EglErrorText("eglGetPlatformDisplayEXT(surfaceless)"));
     m_EglDisplay = display;

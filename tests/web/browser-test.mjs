@@ -1,0 +1,206 @@
+// Plays the web build in headless Chromium as a phone would show it (390 x 844 CSS pixels at a
+// device pixel ratio of 3, touch): two levels by autoplay, whose touches are the page's own touch
+// events; a real tap that lets the sound start; the stored level in IndexedDB, kept across a
+// reload and used by the next run; the progress flushed when the page is hidden; and the page
+// starting again with the server gone (its offline copy).
+//
+//   node browser-test.mjs --site DIR --out DIR [--port N]
+//
+// Writes DIR/phone.png (a level in play), DIR/result.json (the checks and figures) and
+// DIR/frame-times.txt (microseconds per frame of the page's autoplay run).
+import puppeteer from 'puppeteer-core';
+
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const options = { site: null, out: null, port: Number(process.env.FRAGMORA_WEB_TEST_PORT || 0) };
+for (let i = 2; i < process.argv.length; i += 2) {
+  const key = process.argv[i].replace(/^--/, '');
+  if (!(key in options) || i + 1 >= process.argv.length) {
+    console.error(`usage: node browser-test.mjs --site DIR --out DIR [--port N] (bad argument ${process.argv[i]})`);
+    process.exit(2);
+  }
+  options[key] = key === 'port' ? Number(process.argv[i + 1]) : process.argv[i + 1];
+}
+if (!options.site || !options.out) {
+  console.error('usage: node browser-test.mjs --site DIR --out DIR [--port N]');
+  process.exit(2);
+}
+fs.mkdirSync(options.out, { recursive: true });
+
+const kAutoplayTimeout = 600_000;
+const kStartTimeout = 120_000;
+const checks = [];
+const figures = {};
+
+function check(name, pass, detail) {
+  checks.push({ name, pass: Boolean(pass), detail });
+  console.log(`${pass ? 'PASS' : 'FAIL'} ${name}${detail === undefined ? '' : ': ' + JSON.stringify(detail)}`);
+}
+
+// A static server like any web host: the right types, gzip for those who ask, and the bytes sent.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const compressed = new Map();
+let bytesSent = 0;
+function serve(request, response) {
+  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  const file = path.join(options.site, name.endsWith('/') ? name + 'index.html' : name);
+  if (!file.startsWith(path.resolve(options.site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  let body = fs.readFileSync(file);
+  const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+  if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+    if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(body, { level: 9 }));
+    body = compressed.get(file);
+    headers['Content-Encoding'] = 'gzip';
+  }
+  bytesSent += body.length;
+  response.writeHead(200, headers);
+  response.end(body);
+}
+
+const server = http.createServer(serve);
+await new Promise((resolve) => server.listen(options.port, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fragmora-browser-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.FRAGMORA_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-dev-shm-usage', '--no-first-run', '--mute-audio'],
+});
+
+const log = [];
+async function openPhone() {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/126.0 Mobile Safari/537.36',
+  });
+  page.on('console', (message) => log.push(message.text()));
+  page.on('pageerror', (error) => log.push('page error: ' + error.message));
+  return page;
+}
+
+function waitForLog(pattern, from, timeout) {
+  const started = Date.now();
+  return new Promise((resolve, reject) => {
+    const poll = () => {
+      const found = log.slice(from).find((line) => pattern.test(line));
+      if (found) resolve(found);
+      else if (Date.now() - started > timeout) reject(new Error(`no log line ${pattern} within ${timeout} ms`));
+      else setTimeout(poll, 100);
+    };
+    poll();
+  });
+}
+
+const firstFrame = (page) => page.waitForFunction(() => window.Module && Module.fragmoraFirstFrame,
+  { timeout: kStartTimeout, polling: 50 }).then((handle) => handle.jsonValue());
+
+// The save folder as IndexedDB holds it, read past the program.
+const storedPreferences = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(new Error('IndexedDB /data cannot be opened'));
+  open.onsuccess = () => {
+    const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/preferences.json');
+    read.onerror = () => reject(new Error('preferences.json cannot be read'));
+    read.onsuccess = () => resolve(read.result ? new TextDecoder().decode(read.result.contents) : null);
+  };
+}));
+const storedLevel = async (page) => {
+  const text = await storedPreferences(page);
+  return text ? JSON.parse(text).LevelNum : null;
+};
+
+let status = 1;
+try {
+  // 1. Two levels by autoplay, from a first visit.
+  const page = await openPhone();
+  const from = log.length;
+  await page.goto(base + '?autoplay&levels=2&seed=7&fixed-dt=0.0166667&frame-times', { waitUntil: 'load' });
+  // A figure for bench/web_page.sh, not a check: speed goals are no test's business.
+  figures.firstLoaderFrameMs = Math.round(await firstFrame(page));
+  figures.firstVisitBytesSent = bytesSent;
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
+  });
+  check('the canvas fills the phone screen at its pixel ratio',
+    canvas.width === 1170 && canvas.height === 2532 && canvas.cssWidth === 390 && canvas.cssHeight === 844, canvas);
+
+  // A person's tap (a trusted touch): browsers let the sound start only after one.
+  await page.touchscreen.tap(195, 60);
+  const audio = await page.waitForFunction(() => window.AL && AL.currentCtx &&
+    AL.currentCtx.audioCtx.state === 'running' && AL.currentCtx.audioCtx.state, { timeout: 10_000 })
+    .then((handle) => handle.jsonValue(), () => page.evaluate(() => window.AL && AL.currentCtx &&
+      AL.currentCtx.audioCtx.state));
+  check('the sound starts with the first touch', audio === 'running', audio);
+
+  // The board in play, as the first fragment is dragged.
+  await waitForLog(/Audio: DragOnBoard/, from, kAutoplayTimeout);
+  await page.screenshot({ path: path.join(options.out, 'phone.png') });
+  const stopped = await waitForLog(/Fragmora stopped with status/, from, kAutoplayTimeout);
+  check('autoplay completes two levels by touch', /status 0$/.test(stopped), stopped);
+  const builds = log.slice(from).filter((line) => /Scene 2 \(Main\) is built/.test(line)).length;
+  check('each completed level brings the next', builds === 2, builds + ' main scenes built');
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  check('the completed levels are stored in IndexedDB', await storedLevel(page) === 3, await storedPreferences(page));
+  const frameTimes = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/tmp/frame-times.txt')));
+  fs.writeFileSync(path.join(options.out, 'frame-times.txt'), frameTimes);
+  const times = frameTimes.trim().split('\n').map(Number).sort((a, b) => a - b);
+  figures.frames = times.length;
+  figures.medianFrameWorkUs = times[Math.floor(times.length / 2)];
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+
+  // 2. A reload plays on from the stored level: one more level makes it the fourth.
+  const again = log.length;
+  await page.goto(base + '?autoplay&levels=1&seed=8', { waitUntil: 'load' });
+  const next = await waitForLog(/Fragmora stopped with status/, again, kAutoplayTimeout);
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  check('after a reload the game goes on from the stored level',
+    /status 0$/.test(next) && await storedLevel(page) === 4, await storedPreferences(page));
+
+  // 3. A hidden page stores the progress at once.
+  const commits = await page.evaluate(() => Module.fragmoraStorageCommits);
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })));
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  const after = await page.evaluate(() => Module.fragmoraStorageCommits);
+  check('hiding the page flushes the progress to IndexedDB', after === commits + 1, { before: commits, after });
+  await page.close();
+
+  // 4. With the server gone, the page starts from its offline copy.
+  await new Promise((resolve) => server.close(resolve));
+  server.closeAllConnections?.();
+  const offline = await openPhone();
+  const offlineFrom = log.length;
+  let offlineFrame = null;
+  try {
+    await offline.goto(base, { waitUntil: 'load', timeout: 30_000 });
+    offlineFrame = Math.round(await firstFrame(offline));
+  } catch (error) {
+    log.push('offline start: ' + error.message);
+  }
+  check('the page starts offline once it has loaded', offlineFrame !== null &&
+    log.slice(offlineFrom).some((line) => /Scene 0 \(Loader\) is built/.test(line)), offlineFrame);
+  status = checks.every((c) => c.pass) ? 0 : 1;
+} catch (error) {
+  check('the browser run ends', false, error.message);
+} finally {
+  fs.writeFileSync(path.join(options.out, 'result.json'), JSON.stringify({ checks, figures }, null, 2) + '\n');
+  fs.writeFileSync(path.join(options.out, 'console.log'), log.join('\n') + '\n');
+  console.log('figures ' + JSON.stringify(figures));
+  await browser.close().catch(() => {});
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(status);

@@ -1,0 +1,27 @@
+// Keeps every file of the page, so that it starts without a network once it has loaded. The
+// build writes the version below from the files' contents: a new build replaces the old copy.
+const VERSION = '@FRAGMORA_VERSION@';
+const FILES = ['./', 'index.html', 'fragmora.js', 'fragmora.wasm', 'fragmora.data', 'manifest.webmanifest',
+               'icon.png'];
+const CACHE = 'fragmora-' + VERSION;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name.startsWith('fragmora-') && name !== CACHE)
+      .map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// The cached copy first, the network for anything else (and for a copy not cached yet).
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  const url = new URL(event.request.url);
+  const lookup = url.origin === self.location.origin ? url.pathname.endsWith('/') ? './' : event.request : null;
+  if (!lookup) return;
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(lookup, { ignoreSearch: true })
+    .then((hit) => hit || fetch(event.request))));
+});
