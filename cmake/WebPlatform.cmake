@@ -33,6 +33,8 @@ function(fragmora_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    # Raw images are working files of the asset tools; the game reads none.
+    "--exclude-file=*.ppm"
     "--pre-js=${CMAKE_SOURCE_DIR}/web/prerun.js"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sEXPORTED_FUNCTIONS=_main,_fragmora_page_hidden

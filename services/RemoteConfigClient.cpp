@@ -1,6 +1,7 @@
 #include "services/RemoteConfigClient.h"
 
 #include "engine/MainThreadQueue.h"
+#include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,12 +110,10 @@ double RemoteConfigClient::GetDouble(const std::string& key) const {
         return static_cast<double>(*number);
     if (const auto* real = std::get_if<double>(&value))
         return *real;
-    const std::string& text = std::get<std::string>(value);
-    double number = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
+    const std::optional<double> number = engine::NumberText::ParseDouble(std::get<std::string>(value));
+    if (!number)
         throw std::runtime_error(key + " is not a number");
-    return number;
+    return *number;
 }
 
 std::string RemoteConfigClient::GetString(const std::string& key) const {
