@@ -29,8 +29,10 @@ void PuzzleTile::Init(int boardX, int boardY, int boardSizeX, int boardSizeY) {
 
 void PuzzleTile::GetCurrentPosition(int& posX, int& posY) const {
     const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    // The board's cells are as wide as the playground's scale: its BoardScale, then its zoom.
     playground.Geometry().CellOfPoint(GetTransform().Position(), playground.BoardMinWorldCoords,
-                                      playground.BoardMaxWorldCoords, posX, posY);
+                                      playground.BoardMaxWorldCoords,
+                                      playground.GetTransform().LocalScale().x, posX, posY);
 }
 
 int PuzzleTile::CurrentBoardHash() const {

@@ -9,9 +9,13 @@ Vector3 BoardGeometry::CellCentre(int x, int y) const {
             static_cast<float>(y) - static_cast<float>(SizeY) * 0.5f + 0.5f, 0};
 }
 
-void BoardGeometry::CellOfPoint(Vector3 point, Vector3 min, Vector3 max, int& x, int& y) const {
-    float u = ((point.x - 0.5f) - min.x) / (max.x - min.x) * static_cast<float>(SizeX);
-    float v = ((point.y - 0.5f) - min.y) / (max.y - min.y) * static_cast<float>(SizeY);
+// The half cell is taken off in world units: a fixed 0.5 is half a cell only at scale 1, and at
+// other zooms would shift the rounding by part of a cell (correct drops refused when zoomed out).
+void BoardGeometry::CellOfPoint(Vector3 point, Vector3 min, Vector3 max, float cellSize, int& x,
+                                int& y) const {
+    float half = 0.5f * cellSize;
+    float u = ((point.x - half) - min.x) / (max.x - min.x) * static_cast<float>(SizeX);
+    float v = ((point.y - half) - min.y) / (max.y - min.y) * static_cast<float>(SizeY);
     // nearbyint follows the default rounding mode, which rounds half-way values to even.
     x = static_cast<int>(std::nearbyint(u));
     y = static_cast<int>(std::nearbyint(v));

@@ -15,9 +15,11 @@ struct BoardGeometry {
 
     // The centre of cell (x, y) in the puzzle root's space.
     engine::Vector3 CellCentre(int x, int y) const;
-    // The cell a world point lies over on the board rectangle min … max; a point half-way between
-    // two cells goes to the even one.
-    void CellOfPoint(engine::Vector3 point, engine::Vector3 min, engine::Vector3 max, int& x, int& y) const;
+    // The cell a world point lies over on the board rectangle min … max, whose cells are cellSize
+    // wide in the world (the playground's scale); a point half-way between two cells goes to the
+    // even one. At a cell size of 1 this is exactly the board's original rule.
+    void CellOfPoint(engine::Vector3 point, engine::Vector3 min, engine::Vector3 max, float cellSize, int& x,
+                     int& y) const;
     // The board rectangle of a playground at local position `offset`, scaled by `scale`, taking the
     // playground's local space as the world (so z is 0).
     engine::Box3 RectangleUnderZoom(float scale, engine::Vector3 offset) const;

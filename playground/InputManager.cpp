@@ -7,9 +7,11 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/EventSystem.h"
 #include "playground/PlaygroundController.h"
 
 #include <cmath>
+#include <utility>
 
 using engine::Input;
 using engine::TouchPhase;
@@ -47,8 +49,11 @@ void InputManager::Update() {
         engine::Touch touch = Input::GetTouch(0);
         m_CurrentMousePosition = {touch.Position.x, touch.Position.y, 0};
         if (touch.Phase == TouchPhase::Began)
+            m_FirstTouchOnUI =
+                engine::EventSystem::ControlAt({touch.Position.x, touch.Position.y}) != nullptr;
+        if (touch.Phase == TouchPhase::Began && !m_FirstTouchOnUI)
             ProcessMouseClick();
-        if (touch.Phase == TouchPhase::Ended)
+        if (touch.Phase == TouchPhase::Ended && !std::exchange(m_FirstTouchOnUI, false))
             ProcessMouseUp();
     }
     ProcessWheelZoom();

@@ -36,6 +36,8 @@ private:
     engine::Vector3 m_CurrentMousePosition;
     // The first touch began on a tile: a second finger then leaves the board alone.
     bool m_FirstTouchOnTile = false;
+    // The first touch began over an active UI control: it is the UI's alone, up to its release.
+    bool m_FirstTouchOnUI = false;
     bool m_Pinching = false;
     float m_PinchStartDistance = 0;
     float m_PinchStartScale = 1;

@@ -40,7 +40,7 @@ TEST(BoardGeometryTest, APointGoesToTheCellItIsOver) {
                           Case{{-1.5f, -1.5f}, 0, 0}, Case{{-0.5f, 0.5f}, 2, 2}, Case{{-3, 3}, -1, 5}}) {
         SCOPED_TRACE(testing::Message() << "point " << c.Point.x << "," << c.Point.y);
         int x = 99, y = 99;
-        board.CellOfPoint(c.Point, {-2.5f, -2.5f, 0}, {2.5f, 2.5f, 0}, x, y);
+        board.CellOfPoint(c.Point, {-2.5f, -2.5f, 0}, {2.5f, 2.5f, 0}, 1, x, y);
         EXPECT_EQ(x, c.X);
         EXPECT_EQ(y, c.Y);
     }

@@ -237,3 +237,39 @@ TEST_F(DragAndPlaceTest, AZoomedBoardTakesFragmentsOnItsZoomedCells) {
     EXPECT_EQ(FragmentOf(A)->PuzzleStatus(), PuzzleStatus::LayingOnBoard);
     EXPECT_EQ(Tile(A)->CurrentBoardHash(), 202);
 }
+
+// The current cell of a tile is the cell under its centre at every zoom the wheel reaches: each
+// fragment dropped on its home cells is taken and the level completes, and a drop off a cell's
+// centre by less than half a cell snaps to that cell.
+TEST_F(DragAndPlaceTest, AtEveryZoomATileIsOverTheCellUnderItsCentre) {
+    auto startZoomed = [this](float zoom) {
+        ResetEngine();
+        engine::Input::Reset();
+        StartLevel(kFourFragments);
+        Playground().OnZoomStart();
+        Playground().OnZoom(zoom - 1);
+        ASSERT_FLOAT_EQ(Playground().GetTransform().LocalScale().x, zoom);
+    };
+    for (float zoom : {BoardGeometry::MinZoomScale, 0.39f, 0.5f, 1.0f, BoardGeometry::MaxZoomScale}) {
+        startZoomed(zoom);
+        for (int hash : {A, B, C, 2}) {
+            DragTileTo(hash, CellCentre(hash / 100, hash % 100) * zoom);
+            EXPECT_EQ(FragmentOf(hash)->PuzzleStatus(), PuzzleStatus::LayingOnBoard)
+                << "zoom " << zoom << ", fragment of " << hash;
+        }
+        EXPECT_TRUE(Playground().LevelIsComplete()) << "zoom " << zoom;
+
+        // C is one tile, its fragment's pivot on it.
+        startZoomed(zoom);
+        const struct {
+            float OffX, OffY;
+            int Cell;
+        } offsets[] = {{0.2f, 0.2f, 301}, {0.45f, -0.45f, 301}, {-0.45f, 0.45f, 301}, {0.55f, 0, 401}};
+        for (const auto& o : offsets) {
+            FragmentOf(C)->GetTransform().SetPosition(CellCentre(3, 1) * zoom +
+                                                      Vector3(o.OffX, o.OffY, 0) * zoom);
+            EXPECT_EQ(Tile(C)->CurrentBoardHash(), o.Cell)
+                << "zoom " << zoom << ", off by " << o.OffX << ", " << o.OffY;
+        }
+    }
+}

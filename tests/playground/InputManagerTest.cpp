@@ -2,10 +2,19 @@
 
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
+#include "shell/UIManager.h"
+
+#include <optional>
+#include <vector>
 
 using engine::InputEvent;
 using engine::Vector3;
@@ -169,4 +178,39 @@ TEST_F(InputManagerTest, TheMouseIsTheFirstTouch) {
     Up(press, mouse);
     EXPECT_EQ(Playground().ActiveFragment(), nullptr);
     EXPECT_EQ(CountStops(), 1);
+}
+
+// A tap on the options button over a fragment opens the options and leaves the fragment lying.
+TEST_F(InputManagerTest, ATouchThatBeginsOnAControlIsTheUIsAlone) {
+    StartLevel(kTwoFragments);
+    engine::Selectable* options = nullptr;
+    std::vector<engine::SceneObject*> pending{&UIManager::ActiveInstance()->GetSceneObject()};
+    while (!pending.empty() && !options) {
+        engine::SceneObject* object = pending.back();
+        pending.pop_back();
+        if (object->Name() == "OptionsButton")
+            options = object->GetComponent<engine::Button>();
+        for (int i = 0; i < object->GetTransform().ChildCount(); ++i)
+            pending.push_back(&object->GetTransform().GetChild(i).Owner());
+    }
+    ASSERT_NE(options, nullptr);
+    std::optional<engine::Vector2> onButton;
+    for (float y = 0; y < engine::Screen::Height() && !onButton; y += 4)
+        for (float x = 0; x < engine::Screen::Width() && !onButton; x += 4)
+            if (engine::EventSystem::ControlAt({x, y}) == options)
+                onButton = engine::Vector2{x, y};
+    ASSERT_TRUE(onButton);
+    // The column's pivot lies on its middle tile: it comes to lie under the button.
+    Vector3 world = Playground().MainCamera->ScreenToWorldPoint({onButton->x, onButton->y, 0});
+    Column()->GetTransform().SetPosition({world.x, world.y, Column()->GetTransform().Position().z});
+    Frames(1);
+
+    engine::Input::Post(InputEvent::Down(1, *onButton));
+    Frames(1);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr) << "the touch picked the fragment up";
+    engine::Input::Post(InputEvent::Up(1, *onButton));
+    Frames(2);
+    EXPECT_TRUE(Manager().IsInputBlocked()) << "the options opened";
+    EXPECT_EQ(Column()->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
 }
