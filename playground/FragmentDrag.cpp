@@ -1,6 +1,9 @@
 #include "playground/FragmentDrag.h"
 
 #include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "engine/Camera.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
@@ -9,6 +12,10 @@
 #include "presentation/BackBoardController.h"
 #include "presentation/BoardLightController.h"
 #include "presentation/PresentationSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using engine::Vector3;
 
@@ -93,6 +100,8 @@ void FragmentDrag::PutOutsideBoard(bool isReverting) const {
     FragmentController* fragment = p.m_GameplayActiveFragment.Get();
     float scale = p.PresentationSettings->OutsideBoardScale;
     fragment->GetTransform().SetLocalScale({scale, scale, scale});
+    if (!isReverting)
+        KeepReachable(*fragment);
     fragment->SetPuzzleStatus(PuzzleStatus::LayingOutsideBoard);
     if (isReverting)
         PlaygroundSounds::WrongPlacement();
@@ -109,6 +118,33 @@ void FragmentDrag::SendBack() const {
         p.PutFragmentOutsideBoardNow(true);
     // The put-down above already played one wrong-placement clip; a send-back plays two.
     PlaygroundSounds::WrongPlacement();
+}
+
+// Shrunk around its pivot at the screen's edge, a fragment can end up wholly off screen, where no
+// touch reaches it: it moves the least distance that brings one of its tiles fully into view.
+void FragmentDrag::KeepReachable(FragmentController& fragment) const {
+    engine::Camera* camera = m_Playground.MainCamera.Get();
+    if (!camera)
+        return;
+    Vector3 low = camera->ScreenToWorldPoint({0, 0, 0});
+    Vector3 high = camera->ScreenToWorldPoint(
+        {static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()), 0});
+    auto into = [](float centre, float half, float min, float max) {
+        if (max - min < 2 * half)
+            return (min + max) / 2 - centre;
+        return std::clamp(centre, min + half, max - half) - centre;
+    };
+    std::optional<Vector3> best;
+    for (PuzzleTile* tile : fragment.GetAllTiles()) {
+        Vector3 at = tile->GetTransform().Position();
+        Vector3 half = tile->GetTransform().LossyScale() * 0.5f;
+        Vector3 move{into(at.x, std::fabs(half.x), low.x, high.x),
+                     into(at.y, std::fabs(half.y), low.y, high.y), 0};
+        if (!best || move.Length() < best->Length())
+            best = move;
+    }
+    if (best && (best->x != 0 || best->y != 0))
+        fragment.GetTransform().SetPosition(fragment.GetTransform().Position() + *best);
 }
 
 Vector3 FragmentDrag::PointerWorldPosition() const {

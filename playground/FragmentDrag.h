@@ -28,6 +28,8 @@ public:
 
 private:
     engine::Vector3 PointerWorldPosition() const;
+    // Moves a fragment put down beside the board the least needed to have a tile fully on screen.
+    void KeepReachable(FragmentController& fragment) const;
 
     PlaygroundController& m_Playground;
 };

@@ -2,10 +2,13 @@
 
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
+#include "engine/Camera.h"
 #include "engine/Random.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "playground/PlaygroundController.h"
 
+#include <algorithm>
 #include <functional>
 
 using engine::Vector3;
@@ -272,4 +275,31 @@ TEST_F(DragAndPlaceTest, AtEveryZoomATileIsOverTheCellUnderItsCentre) {
                 << "zoom " << zoom << ", off by " << o.OffX << ", " << o.OffY;
         }
     }
+}
+
+// Dropped beside the board at the screen's top edge, a fragment shrinks around its pivot; it moves
+// the least needed for one tile to lie fully on screen. A drop well inside the screen stays put.
+TEST_F(DragAndPlaceTest, AFragmentPutDownBesideTheBoardStaysWithinReach) {
+    auto* camera = Playground().MainCamera.Get();
+    Vector3 top = camera->ScreenToWorldPoint(
+        {static_cast<float>(engine::Screen::Width()) / 2, static_cast<float>(engine::Screen::Height()), 0});
+    Vector3 bottom = camera->ScreenToWorldPoint({0, 0, 0});
+    // B is the right column, five tiles tall: released with its lowest tile at the very top edge.
+    Vector3 pointer = PickUpAndMove(B, Vector3(0, top.y + 0.5f, 0));
+    Up(pointer);
+    ASSERT_EQ(FragmentOf(B)->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    float lowest = 1e9f, highest = -1e9f;
+    for (PuzzleTile* tile : FragmentOf(B)->GetAllTiles()) {
+        float half = tile->GetTransform().LossyScale().y * 0.5f;
+        lowest = std::min(lowest, tile->GetTransform().Position().y - half);
+        highest = std::max(highest, tile->GetTransform().Position().y + half);
+    }
+    EXPECT_NEAR(lowest, top.y - 0.7f, 1e-3f) << "one tile fully inside, moved no further";
+    EXPECT_GT(highest, top.y);
+
+    Vector3 inside{bottom.x + 2, bottom.y + 2, 0};
+    pointer = PickUpAndMove(C, inside);
+    Vector3 released = FragmentOf(C)->GetTransform().Position();
+    Up(pointer);
+    ExpectNear(FragmentOf(C)->GetTransform().Position(), released, "a drop on screen");
 }
