@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace {
 
 // The shortest decimal that reads back to the float, so 0.7f is written 0.7, not 0.699999988.

@@ -49,12 +49,13 @@ std::shared_ptr<engine::Texture2D> UiAssets::Sprite(const std::string& name) con
     return found == Sprites.end() ? nullptr : found->second;
 }
 
-// The images decode on worker threads (where the platform has them), which cuts the start-up time by most of their decoding.
+// The images decode on worker threads (where the platform has them), which cuts the start-up time by most of
+// their decoding.
 UiAssets UiAssets::Load(const std::filesystem::path& assetsDir) {
     std::vector<std::future<std::shared_ptr<engine::Texture2D>>> decoded;
     for (const char* name : kSpriteNames)
-        decoded.push_back(
-            std::async(engine::Concurrency::AsyncLaunch(), LoadSprite, assetsDir / "ui" / (std::string(name) + ".png")));
+        decoded.push_back(std::async(engine::Concurrency::AsyncLaunch(), LoadSprite,
+                                     assetsDir / "ui" / (std::string(name) + ".png")));
     UiAssets ui;
     ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
     ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace {
 
 // One level a line, as the catalogue is kept by hand.

@@ -55,7 +55,8 @@ char* FloatText::WriteFixed(char* first, char* last, float value, int decimals) 
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
     const auto room = static_cast<std::size_t>(last - first);
-    const auto count = std::min(room, static_cast<std::size_t>(std::clamp(length, 0, int(sizeof buffer) - 1)));
+    const auto count =
+        std::min(room, static_cast<std::size_t>(std::clamp(length, 0, int(sizeof buffer) - 1)));
     std::memcpy(first, buffer, count);
     return first + count;
 }

@@ -3,12 +3,12 @@
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/TextInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
-#include "engine/platform/TextInput.h"
 
 #include <vector>
 

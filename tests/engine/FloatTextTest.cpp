@@ -29,9 +29,30 @@ std::string StandardFixed(float value, int decimals) {
 
 // The web build writes floats with FloatText; what it writes must be what the desktop writes.
 TEST(FloatText, ShortestAgreesWithTheStandardLibrary) {
-    const float table[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.7f, 0.1f, 1.5f, 100.0f, 100000.0f, 1e7f, 1.25e8f,
-                           123456792.0f, 1e10f, 3.4028235e38f, 1e-3f, 1.5e-4f, 1e-5f, 1.17549435e-38f,
-                           1e-45f, 0.333333343f, 540.0f, -2.5e-7f, 16777216.0f, 16777217.0f,
+    const float table[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.0f,
+                           0.7f,
+                           0.1f,
+                           1.5f,
+                           100.0f,
+                           100000.0f,
+                           1e7f,
+                           1.25e8f,
+                           123456792.0f,
+                           1e10f,
+                           3.4028235e38f,
+                           1e-3f,
+                           1.5e-4f,
+                           1e-5f,
+                           1.17549435e-38f,
+                           1e-45f,
+                           0.333333343f,
+                           540.0f,
+                           -2.5e-7f,
+                           16777216.0f,
+                           16777217.0f,
                            std::numeric_limits<float>::infinity()};
     for (float value : table)
         EXPECT_EQ(FloatText::Shortest(value), StandardShortest(value)) << "bits of " << value;
@@ -64,11 +85,27 @@ TEST(FloatText, ParsesDecimalTextOnly) {
         std::optional<double> Value;
     };
     const Case table[] = {
-        {"0", 0.0},        {"-1.5", -1.5},  {"2.", 2.0},          {".25", 0.25},     {"1e3", 1000.0},
-        {"1E-2", 0.01},    {"-3e+2", -300}, {"", std::nullopt},   {"-", std::nullopt}, {".", std::nullopt},
-        {"1e", std::nullopt}, {"1e+", std::nullopt}, {"0x10", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},  {"+1", std::nullopt},
-        {"1,5", std::nullopt}, {"1e999", std::nullopt}, {"--1", std::nullopt},
+        {"0", 0.0},
+        {"-1.5", -1.5},
+        {"2.", 2.0},
+        {".25", 0.25},
+        {"1e3", 1000.0},
+        {"1E-2", 0.01},
+        {"-3e+2", -300},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"+1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1e999", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const Case& c : table) {
         EXPECT_EQ(FloatText::ParseDouble(c.Text), c.Value) << '"' << c.Text << '"';

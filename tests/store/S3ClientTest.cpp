@@ -178,7 +178,8 @@ TEST_F(S3ClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
 TEST_F(S3ClientTest, ACompletionMayDropTheLastReferenceToTheClient) {
     auto http = std::make_shared<engine::HttpClient>();
     engine::HttpRequest request;
-    request.Url = "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::ClientNothing)) + "/";
+    request.Url =
+        "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::ClientNothing)) + "/";
     std::promise<engine::HttpError> done;
     auto result = done.get_future();
     http->Send(request, [keep = http, &done](engine::HttpResponse response) mutable {
