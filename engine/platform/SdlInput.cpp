@@ -41,6 +41,10 @@ KeyCode ToKeyCode(SDL_Keycode sym) {
     return letter || digit || named ? static_cast<KeyCode>(sym) : KeyCode::None;
 }
 
+bool TypesText(SDL_Keycode sym) {
+    return (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) || sym == SDLK_SPACE;
+}
+
 void HandleFinger(const SDL_TouchFingerEvent& finger, Uint32 type) {
     if (finger.touchId == SDL_MOUSE_TOUCHID)
         return;
@@ -100,8 +104,9 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         HandleWheel(event.wheel);
         break;
     case SDL_KEYDOWN:
-        // While a text field takes the typing, letters are text, not the game's keys (D, F12).
-        if (!event.key.repeat && !TextInput::IsActive())
+        // While a text field takes the typing, keys that type a character are text, not the game's
+        // keys (D); the field's own editing keys (Backspace, Return, Escape) still reach it.
+        if (!event.key.repeat && !(TextInput::IsActive() && TypesText(event.key.keysym.sym)))
             if (KeyCode key = ToKeyCode(event.key.keysym.sym); key != KeyCode::None)
                 Input::Post(InputEvent::KeyPress(key));
         break;

@@ -18,18 +18,30 @@ SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
 
 class SdlInputTest : public EngineTest {};
 
-// The debug key D must not fire while an author types a file name.
+// The debug key D must not fire while an author types a file name, yet the field's Backspace must.
 TEST_F(SdlInputTest, KeysReachTheGameOnlyWhileNoTextFieldTakesTheTyping) {
     struct Case {
+        SDL_Keycode sym;
+        engine::KeyCode key;
         bool typing, repeat, seen;
     };
-    for (Case c : {Case{false, false, true}, Case{false, true, false}, Case{true, false, false}}) {
+    using engine::KeyCode;
+    const Case table[] = {
+        {SDLK_d, KeyCode::D, false, false, true},
+        {SDLK_d, KeyCode::D, false, true, false},
+        {SDLK_d, KeyCode::D, true, false, false},
+        {SDLK_5, KeyCode::Alpha5, true, false, false},
+        {SDLK_BACKSPACE, KeyCode::Backspace, true, false, true},
+        {SDLK_RETURN, KeyCode::Return, true, false, true},
+        {SDLK_ESCAPE, KeyCode::Escape, true, false, true},
+    };
+    for (const Case& c : table) {
         ResetEngine();
         if (c.typing)
             engine::TextInput::Start();
-        engine::SdlInput::HandleEvent(KeyDown(SDLK_d, c.repeat));
+        engine::SdlInput::HandleEvent(KeyDown(c.sym, c.repeat));
         Frames(1);
-        EXPECT_EQ(engine::Input::GetKeyDown(engine::KeyCode::D), c.seen) << c.typing << c.repeat;
+        EXPECT_EQ(engine::Input::GetKeyDown(c.key), c.seen) << c.sym << " " << c.typing << c.repeat;
         engine::TextInput::Stop();
     }
 }
