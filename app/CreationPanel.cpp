@@ -23,9 +23,9 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite{0.97f, 0.96f, 0.93f, 1};
+const Color kWhite = UiFactory::kCream;
 const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.75f};
-const Color kInk{0.12f, 0.13f, 0.21f, 1};
+const Color kInk = UiFactory::kInk;
 constexpr Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
 // Under the board and above the packed copies, in the reference layout's units from the top.
 constexpr float kActionRowY = -1150;

@@ -24,11 +24,11 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite{0.97f, 0.96f, 0.93f, 1};
+const Color kWhite = UiFactory::kCream;
 const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.8f};
 const Color kGold{1, 0.84f, 0.42f, 1};
 // Captions on the yellow buttons.
-const Color kInk{0.12f, 0.13f, 0.21f, 1};
+const Color kInk = UiFactory::kInk;
 // The flat inside of the panel images; the rating row's backing must match it.
 const Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
 const Color kDim{0.03f, 0.04f, 0.08f, 0.62f};

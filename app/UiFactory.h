@@ -23,6 +23,9 @@ struct UiAssets;
 class UiFactory {
 public:
     static constexpr engine::Vector2 kReferenceResolution{1080, 1920};
+    // The game's text colours: cream on the dark scenes, ink on the yellow buttons.
+    static constexpr engine::Color kCream{0.97f, 0.96f, 0.93f, 1};
+    static constexpr engine::Color kInk{0.12f, 0.13f, 0.21f, 1};
 
     // Where an element sits: anchored at a point of its parent, its pivot at the same point.
     struct Place {
