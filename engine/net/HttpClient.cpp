@@ -148,11 +148,14 @@ void HttpClient::Work(const std::shared_ptr<Shared>& shared) {
         } else {
             response = Perform(job.Request, shared->Stopping);
         }
+        {
+            // Answered before its completion runs, so whoever the completion wakes sees it done.
+            std::lock_guard lock(shared->Mutex);
+            --shared->Running;
+        }
         if (job.Done)
             job.Done(std::move(response));
         job = {};
-        std::lock_guard lock(shared->Mutex);
-        --shared->Running;
     }
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Queues the request; safe from any thread.
     void Send(HttpRequest request, Completion completion);
-    // Requests queued or running.
+    // Requests queued or running; one whose completion has started counts as done.
     int Pending() const;
     // Ends the request in flight and every queued one as cancelled; later sends are cancelled too.
     void Shutdown();
