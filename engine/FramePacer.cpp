@@ -6,8 +6,11 @@ namespace engine {
 
 namespace {
 
-// A present that blocks this long (of a refresh interval) was held back for the display.
+// A present that blocks this long (of a refresh interval) may have been held back for the display.
 constexpr double kThrottledPresentShare = 0.25;
+// ... but only if the frame also filled its slot: a software renderer draws inside the present, which
+// then takes long without any wait for the display, and the loop would run unpaced.
+constexpr double kThrottledFrameShare = 0.9;
 
 } // namespace
 
@@ -19,8 +22,17 @@ FramePacer::FramePacer(double refreshRate, int maxFps) {
 }
 
 double FramePacer::SleepAfterFrame(double now, double presentSeconds, bool hidden) {
+    const double sleep = Sleep(now, presentSeconds, hidden);
+    m_FrameStart = now + sleep;
+    return sleep;
+}
+
+double FramePacer::Sleep(double now, double presentSeconds, bool hidden) {
     const double interval = hidden ? std::max(m_Interval, 1.0 / kHiddenFramesPerSecond) : m_Interval;
-    const bool throttled = !hidden && presentSeconds >= kThrottledPresentShare * m_RefreshInterval;
+    const bool filledSlot =
+        m_FrameStart >= 0 && now - m_FrameStart >= kThrottledFrameShare * m_RefreshInterval;
+    const bool throttled =
+        !hidden && filledSlot && presentSeconds >= kThrottledPresentShare * m_RefreshInterval;
     if ((throttled && !m_Capped) || m_Deadline < 0) {
         m_Deadline = now;
         return 0;

@@ -4,8 +4,9 @@ namespace engine {
 
 // Decides how long the frame loop sleeps after presenting a frame. Frames run at the display's
 // refresh rate, or at a lower cap of the player's: where presenting waits for the display (vsync)
-// that wait paces the loop and nothing is added; where presents come back at once (no vsync, as
-// under Xvfb or on some drivers) the loop sleeps until the frame's slot ends. While the window is
+// that wait paces the loop and nothing is added; where presents come back before the frame's slot
+// is over (no vsync, as under Xvfb or on some drivers, even when the present itself draws the
+// frame) the loop sleeps until the slot ends. While the window is
 // hidden nothing is drawn and the loop ticks at kHiddenFramesPerSecond, for input and audio.
 // Times are seconds on one steady clock; the class reads no clock itself.
 class FramePacer {
@@ -23,10 +24,14 @@ public:
     double FrameInterval() const { return m_Interval; }
 
 private:
+    double Sleep(double now, double presentSeconds, bool hidden);
+
     double m_RefreshInterval;
     double m_Interval;
     bool m_Capped;
     double m_Deadline = -1;
+    // When the frame now ending began: the end of the previous one and its sleep.
+    double m_FrameStart = -1;
 };
 
 } // namespace engine

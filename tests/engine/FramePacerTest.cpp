@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"UnknownRefreshIsSixty", 0, 0, {{2.0, 0, false, 0}, {2.0, 0, false, k60}}},
         // Presents that wait for the display pace the loop themselves.
         PacingCase{"VsyncAddsNothing", 60, 0, {{1.0, 0.012, false, 0}, {1 + k60, 0.012, false, 0}}},
+        // A present that takes long because it draws the frame (a software renderer) but ends well
+        // inside the slot waited for no display: the loop still sleeps.
+        PacingCase{"DrawingPresentIsNoVsync",
+                   60,
+                   0,
+                   {{1.0, 0.006, false, 0},
+                    {1.008, 0.006, false, 1 + k60 - 1.008},
+                    {1 + k60 + 0.008, 0.006, false, k60 - 0.008}}},
         // A cap under the refresh rate paces even where vsync holds the presents.
         PacingCase{"CapUnderVsync", 60, 20, {{1.0, 0.012, false, 0}, {1 + k60, 0.012, false, 0.05 - k60}}},
         PacingCase{"CapAboveRefreshIsRefresh", 50, 144, {{0, 0, false, 0}, {0.005, 0, false, 0.02 - 0.005}}},
