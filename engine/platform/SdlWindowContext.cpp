@@ -13,12 +13,15 @@ std::unique_ptr<GraphicsContext> SdlWindowContext::Create(int width, int height)
     std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
     context->OpenWindow(width, height);
     context->Activate();
+    context->m_Store.Resize(context->DrawableWidth(), context->DrawableHeight());
     context->CreateDevice();
     return context;
 }
 
 SdlWindowContext::~SdlWindowContext() {
     ReleaseDevice();
+    if (m_GlContext)
+        m_Store.Delete();
     Deactivate();
     if (m_GlContext)
         SDL_GL_DeleteContext(m_GlContext);
@@ -37,8 +40,9 @@ void SdlWindowContext::OpenWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Frames are drawn into a store of their own, with its depth buffer (see DefaultFramebuffer).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     m_Window = SDL_CreateWindow("Fragmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -94,7 +98,15 @@ int SdlWindowContext::DrawableHeight() const {
     return h;
 }
 
+unsigned SdlWindowContext::DefaultFramebuffer() const {
+    const int width = DrawableWidth(), height = DrawableHeight();
+    if (width > 0 && height > 0 && (width != m_Store.Width() || height != m_Store.Height()))
+        m_Store.Resize(width, height);
+    return m_Store.Framebuffer();
+}
+
 void SdlWindowContext::SwapBuffers() {
+    m_Store.CopyTo(0);
     SDL_GL_SwapWindow(m_Window);
 }
 

@@ -12,6 +12,7 @@ CoverageTexture::CoverageTexture(int size)
     : m_Size(size), m_Pixels(static_cast<std::size_t>(size) * size, 0), m_DirtyMax(size) {}
 
 void CoverageTexture::MarkDirty(int y0, int y1) {
+    m_Version = NextContentVersion();
     if (m_DirtyMin >= m_DirtyMax) {
         m_DirtyMin = y0;
         m_DirtyMax = y1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ContentVersion.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ protected:
     // Row 0 at the bottom, as GL samples it; mark what changed.
     std::vector<std::uint8_t>& Coverage() { return m_Pixels; }
     void MarkDirty(int y0, int y1);
+    // Changes with every MarkDirty.
+    std::uint64_t ContentVersion() const override { return m_Version; }
 
 private:
     // Uploads rows [first, last), allocating the texture first when asked.
@@ -38,6 +41,7 @@ private:
     mutable bool m_NeedsAllocation = true;
     mutable unsigned m_GlTexture = 0;
     mutable std::uint64_t m_GlGeneration = 0;
+    std::uint64_t m_Version = NextContentVersion();
 };
 
 } // namespace engine

@@ -45,8 +45,11 @@ public:
     // Frames per second of the display the window is on; 0 when unknown (headless).
     virtual double RefreshRate() const { return 0; }
     void SetHeadlessDisplaySize(int width, int height);
-    // The framebuffer object that stands for the default framebuffer (0 for a window).
+    // The framebuffer object that stands for the default framebuffer (0 for a window's own).
     virtual unsigned DefaultFramebuffer() const { return 0; }
+    // Whether the default framebuffer keeps its pixels from one frame to the next, so that a frame
+    // need only be drawn where it changed.
+    virtual bool ScreenPersists() const { return false; }
 
     // Presents the frame (window mode); headless it only flushes.
     virtual void SwapBuffers() = 0;

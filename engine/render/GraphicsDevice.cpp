@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenRecorder.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
@@ -18,25 +19,6 @@ namespace engine {
 namespace {
 
 const Matrix4 kOrtho01 = Matrix4::Ortho(0, 1, 0, 1, -1, 1);
-
-void SetUniformVector(const Shader::Uniform& uniform, Vector4 v) {
-    switch (uniform.Type) {
-    case Shader::UniformType::Float:
-        glUniform1f(uniform.Location, v.x);
-        break;
-    case Shader::UniformType::Vec2:
-        glUniform2f(uniform.Location, v.x, v.y);
-        break;
-    case Shader::UniformType::Vec3:
-        glUniform3f(uniform.Location, v.x, v.y, v.z);
-        break;
-    case Shader::UniformType::Vec4:
-        glUniform4f(uniform.Location, v.x, v.y, v.z, v.w);
-        break;
-    default:
-        break;
-    }
-}
 
 } // namespace
 
@@ -59,9 +41,14 @@ GraphicsDevice::GraphicsDevice(GraphicsContext& context) : m_Context(context) {
 GraphicsDevice::~GraphicsDevice() = default;
 
 void GraphicsDevice::SetRenderTarget(RenderTexture* target) {
+    // Drawing elsewhere mid-frame may change a texture that recorded screen draws sample.
+    if (target)
+        if (ScreenRecorder* recorder = ScreenRecorder::Recording())
+            recorder->Untrack(*this);
     unsigned framebuffer = m_Context.DefaultFramebuffer();
     if (target) {
         framebuffer = target->Framebuffer();
+        target->MarkDrawnInto();
         if (framebuffer == 0) {
             Log::Error("Render texture \"" + target->Name + "\" cannot be drawn into; drawing to the screen");
             target = nullptr;
@@ -95,6 +82,17 @@ void GraphicsDevice::SetViewport(int x, int y, int width, int height) {
 }
 
 void GraphicsDevice::Clear(bool color, bool depth, Color clearColor) {
+    if (!color && !depth)
+        return;
+    if (RecordsScreenDraw(true)) {
+        ScreenRecorder::Recording()->AddClear(*this, color, depth, clearColor);
+        return;
+    }
+    ClearArea(color, depth, clearColor,
+              {m_ViewportX, m_ViewportY, m_ViewportX + m_ViewportWidth, m_ViewportY + m_ViewportHeight});
+}
+
+void GraphicsDevice::ClearArea(bool color, bool depth, Color clearColor, PixelRect area) {
     GLbitfield mask = 0;
     if (color) {
         glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
@@ -106,13 +104,33 @@ void GraphicsDevice::Clear(bool color, bool depth, Color clearColor) {
         glClearDepthf(1);
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
-    if (mask == 0)
+    if (mask == 0 || area.Empty())
         return;
-    // Clears fill the whole target unless scissored to the viewport.
+    // Clears fill the whole target unless scissored.
+    GLboolean scissored = GL_FALSE;
+    GLint saved[4] = {};
+    glGetBooleanv(GL_SCISSOR_TEST, &scissored);
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(m_ViewportX, m_ViewportY, m_ViewportWidth, m_ViewportHeight);
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    if (scissored)
+        glScissor(saved[0], saved[1], saved[2], saved[3]);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+bool GraphicsDevice::RecordsScreenDraw(bool recordable) {
+    if (m_Target)
+        return false;
+    ScreenRecorder* recorder = ScreenRecorder::Recording();
+    if (recorder && recordable)
+        return true;
+    if (recorder)
+        recorder->Untrack(*this);
+    else
+        ScreenRecorder::ScreenTouched();
+    return false;
 }
 
 void GraphicsDevice::DrawMesh(const Mesh& mesh, const Material& material, const Matrix4& model,
@@ -146,6 +164,9 @@ void GraphicsDevice::DrawTexture01(const Texture& texture, Vector2 min, Vector2 
 }
 
 std::shared_ptr<Texture2D> GraphicsDevice::ReadPixels(int x, int y, int width, int height) {
+    if (!m_Target)
+        if (ScreenRecorder* recorder = ScreenRecorder::Recording())
+            recorder->Untrack(*this);
     width = std::max(width, 0);
     height = std::max(height, 0);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
@@ -174,8 +195,8 @@ void GraphicsDevice::Forget(const RenderTexture* texture) {
         SetRenderTarget(nullptr);
 }
 
-void GraphicsDevice::ApplyDrawState(const Material& material, bool overlay) {
-    switch (material.Blend) {
+void GraphicsDevice::ApplyDrawState(BlendMode blend, bool depthTest, bool depthWrite) {
+    switch (blend) {
     case BlendMode::Opaque:
         glDisable(GL_BLEND);
         break;
@@ -192,16 +213,16 @@ void GraphicsDevice::ApplyDrawState(const Material& material, bool overlay) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         break;
     }
-    if (overlay || !material.DepthTest) {
+    if (!depthTest) {
         // GL writes no depth while the test is off, which is what an overlay wants.
         glDisable(GL_DEPTH_TEST);
     } else {
         glEnable(GL_DEPTH_TEST);
-        glDepthMask(material.DepthWrite ? GL_TRUE : GL_FALSE);
+        glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     }
 }
 
-unsigned GraphicsDevice::BindTextureUnit(const Texture* texture, int unit) {
+unsigned GraphicsDevice::BindTextureUnit(const Texture* texture, int unit) const {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     unsigned name = texture ? texture->BindableTexture() : 0;
     if (name == 0)
@@ -211,50 +232,110 @@ unsigned GraphicsDevice::BindTextureUnit(const Texture* texture, int unit) {
 
 void GraphicsDevice::Draw(const Mesh& mesh, const Material& material, const Matrix4& model,
                           const Matrix4& viewProjection, const Texture* mainTexture, bool overlay) {
+    if (!material.GetShader() || material.GetShader()->Program() == 0)
+        return;
+    MeshDraw draw = Resolve(mesh, material, model, viewProjection, mainTexture, overlay);
+    // Blits and overlays may sample a texture that is gone by the frame's end: never deferred.
+    if (RecordsScreenDraw(!mainTexture && !overlay)) {
+        ScreenRecorder::Recording()->AddMesh(*this, std::move(draw));
+        return;
+    }
+    Issue(draw);
+}
+
+GraphicsDevice::MeshDraw GraphicsDevice::Resolve(const Mesh& mesh, const Material& material,
+                                                 const Matrix4& model, const Matrix4& viewProjection,
+                                                 const Texture* mainTexture, bool overlay) const {
     Shader* shader = material.GetShader().get();
-    if (!shader)
-        return;
-    const unsigned program = shader->Program();
-    if (program == 0)
-        return;
-    const int indexCount = mesh.BindForDraw();
-    if (indexCount == 0)
-        return;
-    glUseProgram(program);
-    ApplyDrawState(material, overlay);
-    int unit = 0;
+    MeshDraw draw;
+    draw.DrawnMesh = &mesh;
+    draw.Program = shader->Program();
+    draw.Blend = static_cast<int>(material.Blend);
+    draw.DepthTest = !overlay && material.DepthTest;
+    draw.DepthWrite = material.DepthWrite;
+    draw.ModelViewProjection = viewProjection * model;
+    auto add = [&](int location, int kind, const float* data) {
+        MeshDraw::Value value{location, kind, {}};
+        std::memcpy(value.Data, data, sizeof(float) * static_cast<std::size_t>(kind));
+        draw.Values.push_back(value);
+    };
     for (const Shader::Uniform& uniform : shader->Uniforms()) {
         switch (uniform.Type) {
         case Shader::UniformType::Mat4:
             if (uniform.Name == "u_ModelMatrix")
-                glUniformMatrix4fv(uniform.Location, 1, GL_FALSE, model.m);
+                add(uniform.Location, 16, model.m);
             else if (uniform.Name == "u_ViewProjection")
-                glUniformMatrix4fv(uniform.Location, 1, GL_FALSE, viewProjection.m);
+                add(uniform.Location, 16, viewProjection.m);
             else if (uniform.Name == "u_ModelViewProjection")
-                glUniformMatrix4fv(uniform.Location, 1, GL_FALSE, (viewProjection * model).m);
+                add(uniform.Location, 16, draw.ModelViewProjection.m);
             break;
         case Shader::UniformType::Sampler2D: {
-            const Texture* texture = mainTexture && uniform.Name == "_MainTex"
-                                         ? mainTexture
-                                         : material.GetTexture(uniform.Name).get();
-            BindTextureUnit(texture, unit);
-            glUniform1i(uniform.Location, unit);
-            ++unit;
+            std::shared_ptr<const Texture> held;
+            const Texture* texture = mainTexture;
+            if (!mainTexture || uniform.Name != "_MainTex") {
+                held = material.GetTexture(uniform.Name);
+                texture = held.get();
+            }
+            if (!texture)
+                texture = m_WhiteTexture.get();
+            draw.Units.push_back({uniform.Location, std::move(held), texture});
             break;
         }
-        case Shader::UniformType::Float:
-            glUniform1f(uniform.Location, material.HasFloat(uniform.Name)
-                                              ? material.GetFloat(uniform.Name)
-                                              : material.GetVector(uniform.Name).x);
+        case Shader::UniformType::Float: {
+            const float v = material.HasFloat(uniform.Name) ? material.GetFloat(uniform.Name)
+                                                            : material.GetVector(uniform.Name).x;
+            add(uniform.Location, 1, &v);
             break;
+        }
         case Shader::UniformType::Vec2:
         case Shader::UniformType::Vec3:
-        case Shader::UniformType::Vec4:
-            SetUniformVector(uniform, material.GetVector(uniform.Name));
+        case Shader::UniformType::Vec4: {
+            const Vector4 v = material.GetVector(uniform.Name);
+            const float data[4] = {v.x, v.y, v.z, v.w};
+            add(uniform.Location,
+                uniform.Type == Shader::UniformType::Vec2   ? 2
+                : uniform.Type == Shader::UniformType::Vec3 ? 3
+                                                            : 4,
+                data);
             break;
+        }
         case Shader::UniformType::Other:
             break;
         }
+    }
+    return draw;
+}
+
+void GraphicsDevice::Issue(const MeshDraw& draw) {
+    const int indexCount = draw.DrawnMesh->BindForDraw();
+    if (indexCount == 0 || draw.Program == 0)
+        return;
+    glUseProgram(draw.Program);
+    ApplyDrawState(static_cast<BlendMode>(draw.Blend), draw.DepthTest, draw.DepthWrite);
+    for (const MeshDraw::Value& value : draw.Values) {
+        switch (value.Kind) {
+        case 1:
+            glUniform1f(value.Location, value.Data[0]);
+            break;
+        case 2:
+            glUniform2f(value.Location, value.Data[0], value.Data[1]);
+            break;
+        case 3:
+            glUniform3f(value.Location, value.Data[0], value.Data[1], value.Data[2]);
+            break;
+        case 4:
+            glUniform4f(value.Location, value.Data[0], value.Data[1], value.Data[2], value.Data[3]);
+            break;
+        default:
+            glUniformMatrix4fv(value.Location, 1, GL_FALSE, value.Data);
+            break;
+        }
+    }
+    int unit = 0;
+    for (const MeshDraw::Unit& bound : draw.Units) {
+        BindTextureUnit(bound.Bound, unit);
+        glUniform1i(bound.Location, unit);
+        ++unit;
     }
     glActiveTexture(GL_TEXTURE0);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);

@@ -3,11 +3,15 @@
 #include "engine/Color.h"
 #include "engine/Matrix4.h"
 #include "engine/Vector2.h"
+#include "engine/render/DamageRegion.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
+enum class BlendMode;
 class GraphicsContext;
 class Material;
 class Mesh;
@@ -19,6 +23,28 @@ class Texture2D;
 // quads in a 0 … 1 projection and reading pixels back. The graphics context owns the one device.
 class GraphicsDevice {
 public:
+    // A mesh draw with every value it hands to GL taken from its material at the time of the call,
+    // so that it can be issued later, and again, with the same result.
+    struct MeshDraw {
+        struct Value {
+            int Location;
+            int Kind; // 1 … 4 floats, or 16 for a matrix
+            float Data[16];
+        };
+        struct Unit {
+            int Location;
+            std::shared_ptr<const Texture> Held;
+            const Texture* Bound;
+        };
+        const Mesh* DrawnMesh = nullptr;
+        unsigned Program = 0;
+        int Blend = 0;
+        bool DepthTest = false, DepthWrite = false;
+        Matrix4 ModelViewProjection;
+        std::vector<Value> Values;
+        std::vector<Unit> Units;
+    };
+
     explicit GraphicsDevice(GraphicsContext& context);
     ~GraphicsDevice();
     GraphicsDevice(const GraphicsDevice&) = delete;
@@ -43,6 +69,10 @@ public:
 
     // Clears the viewport's colour and/or depth (depth to the far plane).
     void Clear(bool color, bool depth, Color clearColor = Color());
+    // Clears only the given block of the target, which must lie in the viewport.
+    void ClearArea(bool color, bool depth, Color clearColor, PixelRect area);
+    // Issues a draw taken from a material earlier (MeshDraw); depth and scissor state as set now.
+    void Issue(const MeshDraw& draw);
 
     void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4& model,
                   const Matrix4& viewProjection);
@@ -70,8 +100,13 @@ public:
 private:
     void Draw(const Mesh& mesh, const Material& material, const Matrix4& model, const Matrix4& viewProjection,
               const Texture* mainTexture, bool overlay);
-    void ApplyDrawState(const Material& material, bool overlay);
-    unsigned BindTextureUnit(const Texture* texture, int unit);
+    MeshDraw Resolve(const Mesh& mesh, const Material& material, const Matrix4& model,
+                     const Matrix4& viewProjection, const Texture* mainTexture, bool overlay) const;
+    // Whether this draw lands on the screen while a frame of it is being recorded (then it is only
+    // recorded); drawing on the screen otherwise tells the recorder that the screen changed.
+    bool RecordsScreenDraw(bool recordable);
+    static void ApplyDrawState(BlendMode blend, bool depthTest, bool depthWrite);
+    unsigned BindTextureUnit(const Texture* texture, int unit) const;
 
     GraphicsContext& m_Context;
     RenderTexture* m_Target = nullptr;

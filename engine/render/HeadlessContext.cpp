@@ -34,7 +34,7 @@ std::unique_ptr<GraphicsContext> HeadlessContext::Create(int width, int height) 
     std::unique_ptr<HeadlessContext> context(new HeadlessContext());
     context->CreateEglContext();
     context->Activate();
-    context->CreateDefaultFramebuffer(width, height);
+    context->m_Screen.Resize(width, height);
     context->CreateDevice();
     return context;
 }
@@ -42,7 +42,7 @@ std::unique_ptr<GraphicsContext> HeadlessContext::Create(int width, int height) 
 HeadlessContext::~HeadlessContext() {
     if (IsCurrent()) {
         ReleaseDevice();
-        DeleteDefaultFramebuffer();
+        m_Screen.Delete();
         Deactivate();
     }
     if (m_EglDisplay) {
@@ -94,47 +94,10 @@ void HeadlessContext::CreateEglContext() {
         throw std::runtime_error(EglErrorText("eglMakeCurrent(surfaceless)"));
 }
 
-void HeadlessContext::CreateDefaultFramebuffer(int width, int height) {
-    glGenFramebuffers(1, &m_DefaultFbo);
-    glGenRenderbuffers(1, &m_ColorRenderbuffer);
-    glGenRenderbuffers(1, &m_DepthRenderbuffer);
-    ResizeDefaultFramebuffer(width, height);
-}
-
 void HeadlessContext::SetSize(int width, int height) {
     if (width <= 0 || height <= 0)
         return;
-    ResizeDefaultFramebuffer(width, height);
-}
-
-void HeadlessContext::ResizeDefaultFramebuffer(int width, int height) {
-    m_Width = width;
-    m_Height = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_DefaultFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRenderbuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              m_DepthRenderbuffer);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("GraphicsContext: offscreen framebuffer is incomplete (status " +
-                                 std::to_string(status) + ")");
-    glBindFramebuffer(GL_FRAMEBUFFER, previous == 0 ? m_DefaultFbo : static_cast<GLuint>(previous));
-}
-
-void HeadlessContext::DeleteDefaultFramebuffer() {
-    if (m_DefaultFbo == 0)
-        return;
-    glDeleteFramebuffers(1, &m_DefaultFbo);
-    glDeleteRenderbuffers(1, &m_ColorRenderbuffer);
-    glDeleteRenderbuffers(1, &m_DepthRenderbuffer);
-    m_DefaultFbo = m_ColorRenderbuffer = m_DepthRenderbuffer = 0;
+    m_Screen.Resize(width, height);
 }
 
 void HeadlessContext::SwapBuffers() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/FrameStore.h"
 #include "engine/render/GraphicsContext.h"
 
 namespace engine {
@@ -12,26 +13,20 @@ public:
     static std::unique_ptr<GraphicsContext> Create(int width, int height);
     ~HeadlessContext() override;
 
-    int DrawableWidth() const override { return m_Width; }
-    int DrawableHeight() const override { return m_Height; }
+    int DrawableWidth() const override { return m_Screen.Width(); }
+    int DrawableHeight() const override { return m_Screen.Height(); }
     void SetSize(int width, int height) override;
-    unsigned DefaultFramebuffer() const override { return m_DefaultFbo; }
+    unsigned DefaultFramebuffer() const override { return m_Screen.Framebuffer(); }
+    bool ScreenPersists() const override { return m_Screen.Framebuffer() != 0; }
     void SwapBuffers() override;
 
 private:
     HeadlessContext() : GraphicsContext(GraphicsMode::Headless) {}
     void CreateEglContext();
-    void CreateDefaultFramebuffer(int width, int height);
-    void ResizeDefaultFramebuffer(int width, int height);
-    void DeleteDefaultFramebuffer();
 
     void* m_EglDisplay = nullptr;
     void* m_EglContext = nullptr;
-    unsigned m_DefaultFbo = 0;
-    unsigned m_ColorRenderbuffer = 0;
-    unsigned m_DepthRenderbuffer = 0;
-    int m_Width = 0;
-    int m_Height = 0;
+    FrameStore m_Screen;
 };
 
 } // namespace engine

@@ -61,7 +61,7 @@ std::shared_ptr<Mesh> Mesh::CreateQuad() {
 }
 
 void Mesh::Touch() {
-    ++m_Version;
+    m_Version = NextContentVersion();
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {

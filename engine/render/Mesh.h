@@ -3,6 +3,7 @@
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 #include "engine/Vector4.h"
+#include "engine/render/ContentVersion.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ public:
     Vector3 BoundsMin() const;
     Vector3 BoundsMax() const;
 
-    // Counts every change of data; a copy starts at 0.
+    // Changes with every change of data, to a number no other mesh had (a copy gets its own).
     std::uint64_t Version() const { return m_Version; }
     // How many times the data went to the GPU.
     int UploadCount() const { return m_UploadCount; }
@@ -69,7 +70,7 @@ private:
     std::vector<Vector2> m_Uv;
     std::vector<Vector4> m_Channels[3];
     std::vector<std::uint32_t> m_Triangles;
-    std::uint64_t m_Version = 0;
+    std::uint64_t m_Version = NextContentVersion();
 
     mutable int m_UploadCount = 0;
     mutable std::uint64_t m_UploadedVersion = ~std::uint64_t(0);

@@ -2,7 +2,9 @@
 
 #include "engine/render/DrawShortcuts.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/QuadPrefixCache.h"
+#include "engine/render/ScreenRecorder.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -106,8 +108,26 @@ void QuadBatchRenderer::EnsureIndices(int quads) {
     m_IndexedQuads = count;
 }
 
+bool QuadBatchRenderer::Recorded(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                                 const std::vector<QuadRun>& runs, int& calls) {
+    GraphicsContext* context = GraphicsContext::Current();
+    if (runs.empty() || !context || context->Device().RenderTarget())
+        return false;
+    ScreenRecorder* recorder = ScreenRecorder::Recording();
+    if (!recorder) {
+        ScreenRecorder::ScreenTouched();
+        return false;
+    }
+    recorder->AddQuads(*this, projection, vertices, runs);
+    calls = static_cast<int>(std::count_if(
+        runs.begin(), runs.end(), [](const QuadRun& run) { return run.texture->BindableTexture() != 0; }));
+    return true;
+}
+
 int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                             const std::vector<QuadRun>& runs) {
+    if (int calls = 0; Recorded(projection, vertices, runs, calls))
+        return calls;
     return DrawRuns(projection, vertices, runs, 0, nullptr);
 }
 
@@ -115,6 +135,8 @@ int QuadBatchRenderer::DrawOverClear(const Matrix4& projection, const std::vecto
                                      const std::vector<QuadRun>& runs, Color clearColor) {
     if (runs.empty())
         return 0;
+    if (int calls = 0; Recorded(projection, vertices, runs, calls))
+        return calls;
     const int restored = m_PrefixCache->Begin(vertices, runs, clearColor);
     const int calls =
         DrawRuns(projection, vertices, runs, restored, restored ? nullptr : m_PrefixCache.get());

@@ -45,8 +45,17 @@ public:
     // previous such draw are copied back from the image kept of them instead of drawn.
     int DrawOverClear(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                       const std::vector<QuadRun>& runs, Color clearColor);
+    // Draws quads the screen recorder kept of a frame, as they are (engine/render/ScreenRecorder).
+    void DrawRecorded(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                      const std::vector<QuadRun>& runs) {
+        DrawRuns(projection, vertices, runs, 0, nullptr);
+    }
 
 private:
+    // True when the quads go on the screen of a frame being recorded, which takes them instead;
+    // returns through calls the draw calls they will make.
+    bool Recorded(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
+                  const std::vector<QuadRun>& runs, int& calls);
     // Draws runs from firstRun on; keeper, when set, keeps the image after its KeepAfter() runs.
     int DrawRuns(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                  const std::vector<QuadRun>& runs, int firstRun, QuadPrefixCache* keeper);

@@ -113,6 +113,7 @@ unsigned RenderTexture::Framebuffer() const {
     if (m_Failed || GraphicsContext::Generation() == 0)
         return 0;
     m_Generation = GraphicsContext::Generation();
+    MarkDrawnInto();
     GLint previousFramebuffer = 0, previousTexture = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/ContentVersion.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -40,6 +41,10 @@ public:
     unsigned Framebuffer() const;
     unsigned BindableTexture() const override;
 
+    // Changes whenever the texture is bound to be drawn into (and when its storage is made anew).
+    std::uint64_t ContentVersion() const override { return m_Version; }
+    void MarkDrawnInto() const { m_Version = NextContentVersion(); }
+
 private:
     void DeleteGpu() const;
 
@@ -53,6 +58,7 @@ private:
     mutable unsigned m_ColorTexture = 0;
     mutable unsigned m_DepthBuffer = 0;
     mutable bool m_Failed = false;
+    mutable std::uint64_t m_Version = NextContentVersion();
 };
 
 } // namespace engine

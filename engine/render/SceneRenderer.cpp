@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenRecorder.h"
 
 #include <algorithm>
 
@@ -98,12 +99,14 @@ void SceneRenderer::RenderAll() {
     for (const Camera* camera : cameras)
         ids.push_back(camera->Id());
     // A callback of an earlier camera may switch a later one off.
+    ScreenRecorder::BeginFrame();
     for (ObjectId id : ids)
         if (auto* camera = dynamic_cast<Camera*>(ObjectRegistry::Resolve(id));
             camera && camera->IsActiveAndEnabled())
             Render(*camera);
     if (s_Overlays)
         s_Overlays();
+    ScreenRecorder::EndFrame();
 }
 
 void SceneRenderer::Render(Camera& camera) {

@@ -17,6 +17,7 @@ class RenderTexture;
 class SceneRenderer {
 public:
     // Renders every enabled camera, lowest depth first; equal depths in the order they were enabled.
+    // What lands on the screen is drawn only where it changed since the last frame (ScreenRecorder).
     static void RenderAll();
     // Renders one camera now, enabled or not; the render target and viewport are kept.
     static void Render(Camera& camera);

@@ -64,7 +64,7 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     p[2] = ToByte(color.b);
     p[3] = ToByte(color.a);
     m_GpuDirty = true;
-    ++m_Version;
+    m_Version = NextContentVersion();
     if (p[3] != 255)
         m_Opaque = 0;
 }
@@ -100,7 +100,7 @@ void Texture2D::Adopt(int width, int height, std::vector<std::uint8_t> pixels) {
     m_Released = false;
     m_GpuDirty = true;
     m_Opaque = -1;
-    ++m_Version;
+    m_Version = NextContentVersion();
 }
 
 bool Texture2D::IsOpaque() const {
@@ -122,7 +122,7 @@ void Texture2D::Release() {
     m_Width = 0;
     m_Height = 0;
     m_Released = true;
-    ++m_Version;
+    m_Version = NextContentVersion();
 }
 
 void Texture2D::DeleteGpuTexture() const {

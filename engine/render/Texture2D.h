@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Color.h"
+#include "engine/render/ContentVersion.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ private:
     bool m_Readable = true;
     // -1 not known yet, else 0 or 1.
     mutable int m_Opaque = -1;
-    std::uint64_t m_Version = 1;
+    std::uint64_t m_Version = NextContentVersion();
     mutable unsigned m_GlTexture = 0;
     mutable std::uint64_t m_GlGeneration = 0;
     mutable bool m_GpuDirty = true;

@@ -78,7 +78,9 @@ void CheckWindowInThisProcess() {
 
     auto context = GraphicsContext::Create(GraphicsMode::Window, 320, 240);
     ASSERT_NE(context->NativeWindow(), nullptr);
-    EXPECT_EQ(context->DefaultFramebuffer(), 0u);
+    // Frames go into a store that keeps them, not into the window's own buffers.
+    EXPECT_NE(context->DefaultFramebuffer(), 0u);
+    EXPECT_TRUE(context->ScreenPersists());
     EXPECT_EQ(context->DrawableWidth(), 320);
     EXPECT_EQ(context->DrawableHeight(), 240);
     auto& device = context->Device();
@@ -103,8 +105,9 @@ void CheckWindowInThisProcess() {
 }
 
 // Ticks frames, each presented, until the display's hidden state is the one wanted (or 3 s pass);
-// returns the draw calls of one more frame.
-int DrawsOfAFrameOnceHiddenIs(engine::Display& display, bool hidden) {
+// returns the draw calls of one more frame, in which the quad has moved (an unchanged frame needs
+// no drawing).
+int DrawsOfAFrameOnceHiddenIs(engine::Display& display, bool hidden, engine::Transform& quad) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (display.IsHidden() != hidden && std::chrono::steady_clock::now() < deadline) {
         engine::Application::Tick(0.016f);
@@ -113,6 +116,7 @@ int DrawsOfAFrameOnceHiddenIs(engine::Display& display, bool hidden) {
     }
     EXPECT_EQ(display.IsHidden(), hidden);
     const int before = display.Context().Device().DrawCallCount();
+    quad.SetPosition(quad.Position() + engine::Vector3{0.01f, 0, 0});
     engine::Application::Tick(0.016f);
     display.Present();
     return display.Context().Device().DrawCallCount() - before;
@@ -130,11 +134,12 @@ void CheckDisplayRestsWhileHidden() {
     quad->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
         std::make_shared<engine::Material>("Unlit/Color"));
     auto* window = static_cast<SDL_Window*>(display->Context().NativeWindow());
-    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false), 1);
+    engine::Transform& moving = quad->GetTransform();
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false, moving), 1);
     SDL_HideWindow(window);
-    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, true), 0);
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, true, moving), 0);
     SDL_ShowWindow(window);
-    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false), 1);
+    EXPECT_EQ(DrawsOfAFrameOnceHiddenIs(*display, false, moving), 1);
     ResetEngineState();
 }
 
