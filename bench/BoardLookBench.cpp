@@ -90,14 +90,16 @@ double Median(std::vector<double> values) {
 }
 
 // A frame of level 1 with its background and UI, and the bare frame, in turn on the same context;
-// the iteration time is the level frame's, the counters the medians and the median ratio.
+// the iteration time is the level frame's, the counters the medians and the median ratio. The bare
+// frame draws over the screen, so the level frame after it is drawn whole; the one after that is
+// the idle frame, drawn only where the background drifted.
 void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
     GraphicsContext& context = Context(1080, 1920);
     const int hook = SceneRenderer::AddRenderHook();
     StartLevel(kAssets, 1);
     Sync(context);
     Texture2D picture(1024, 1024);
-    std::vector<double> levels, bares, ratios;
+    std::vector<double> levels, bares, ratios, idles, idleRatios;
     int calls = 0;
     for (auto _ : state) {
         const double bare = Milliseconds([&] { BareFrame(context, picture); });
@@ -107,15 +109,23 @@ void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
             Sync(context);
         });
         calls = context.Device().DrawCallCount() - before;
+        const double idle = Milliseconds([&] {
+            Application::Tick(1.0f / 60);
+            Sync(context);
+        });
         state.SetIterationTime(level / 1000);
         levels.push_back(level);
         bares.push_back(bare);
         ratios.push_back(level / bare);
+        idles.push_back(idle);
+        idleRatios.push_back(idle / bare);
     }
     state.counters["level_ms"] = Median(levels);
     state.counters["bare_ms"] = Median(bares);
     state.counters["ratio"] = Median(ratios);
     state.counters["draw_calls"] = calls;
+    state.counters["idle_ms"] = Median(idles);
+    state.counters["idle_ratio"] = Median(idleRatios);
     Finish(hook);
 }
 BENCHMARK(BM_LevelFrameVsBareFrame1080)->UseManualTime()->Unit(benchmark::kMillisecond);

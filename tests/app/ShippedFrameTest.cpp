@@ -5,6 +5,7 @@
 #include "app/GameAssets.h"
 #include "app/LoaderScene.h"
 #include "app/MainScene.h"
+#include "core/FragmentController.h"
 #include "engine/Application.h"
 #include "engine/AssetFiles.h"
 #include "engine/BoundedFile.h"
@@ -13,6 +14,8 @@
 #include "engine/Screen.h"
 #include "engine/render/DrawShortcuts.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/ScreenRecorder.h"
+#include "playground/PlaygroundController.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +48,12 @@ protected:
         ResetEngineState();
         engine_test::SharedGraphicsContext().SetSize(kWidth, kHeight);
         engine::Screen::SetSize(kWidth, kHeight);
-        const fs::path assets = FRAGMORA_SOURCE_DIR "/assets";
         m_Data = fs::temp_directory_path() / ("fragmora-shipped-frame-" + std::to_string(::getpid()));
+        Start(GetParam().Scene);
+    }
+
+    void Start(int scene) {
+        const fs::path assets = FRAGMORA_SOURCE_DIR "/assets";
         engine::AssetFiles::SetRoot(assets);
         engine::Preferences::Open(m_Data);
         engine::Preferences::SetInt("LevelNum", 1);
@@ -55,7 +62,7 @@ protected:
                                        [game](engine::Scene&) { LoaderScene::Build(game); });
         engine::SceneManager::Register(MainScene::kBuildIndex, "Main",
                                        [game](engine::Scene&) { MainScene::Build(game); });
-        engine::SceneManager::LoadSceneNow(GetParam().Scene);
+        engine::SceneManager::LoadSceneNow(scene);
         // Three frames: the level is set up and baked; the loader starts no load yet.
         for (int i = 0; i < 3; ++i)
             engine::Application::Tick(1.0f / 60);
@@ -73,6 +80,27 @@ protected:
         device.Clear(true, true, engine::Color(1, 0, 1, 1));
         engine::SceneRenderer::RenderAll();
         return device.ReadPixels(0, 0, kWidth, kHeight);
+    }
+
+    // A frame played on: the background drifts and a fragment is carried across the screen.
+    static void PlayOn() {
+        if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+            if (std::vector<FragmentController*> fragments = playground->Fragments(); !fragments.empty()) {
+                engine::Transform& carried = fragments.front()->GetTransform();
+                carried.SetPosition(carried.Position() + engine::Vector3{0.04f, 0.07f, 0});
+            }
+        engine::Application::Tick(1.0f / 60);
+    }
+
+    // The largest difference of a channel between two frames, and where it is.
+    static int Worst(const engine::Texture2D& a, const engine::Texture2D& b, std::size_t& at) {
+        int worst = 0;
+        for (std::size_t i = 0; i < a.Pixels().size(); ++i)
+            if (std::abs(a.Pixels()[i] - b.Pixels()[i]) > worst) {
+                worst = std::abs(a.Pixels()[i] - b.Pixels()[i]);
+                at = i;
+            }
+        return worst;
     }
 
     fs::path m_Data;
@@ -109,6 +137,29 @@ TEST_P(ShippedFrame, IsTheSameImageWithAndWithoutShortcuts) {
     // Something was drawn over the magenta the frame starts from.
     const engine::Color corner = plain->GetPixel(kWidth / 2, kHeight / 2);
     EXPECT_FALSE(corner.r == 1 && corner.g == 0 && corner.b == 1);
+}
+
+// Frame after frame drawn only where it changed, each the very image of the same frame drawn whole.
+TEST_P(ShippedFrame, FramesDrawnWhereTheyChangedAreTheFramesDrawnWhole) {
+    engine::GraphicsDevice& device = engine_test::SharedGraphicsContext().Device();
+    device.SetRenderTarget(nullptr);
+    int partialFrames = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        PlayOn();
+        engine::SceneRenderer::RenderAll();
+        partialFrames += engine::ScreenRecorder::LastPartialRects() > 0 ? 1 : 0;
+        const auto inPart = device.ReadPixels(0, 0, kWidth, kHeight);
+        engine::ScreenRecorder::ScreenTouched();
+        engine::SceneRenderer::RenderAll();
+        const auto whole = device.ReadPixels(0, 0, kWidth, kHeight);
+        std::size_t at = 0;
+        EXPECT_EQ(Worst(*whole, *inPart, at), 0) << "frame " << frame << ", pixel (" << at / 4 % kWidth
+                                                 << ", " << at / 4 / kWidth << ") channel " << at % 4;
+    }
+    // The loader stands still until its load starts (nothing to draw again); the level moves.
+    if (GetParam().Scene == MainScene::kBuildIndex) {
+        EXPECT_GT(partialFrames, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
