@@ -4,9 +4,11 @@
 #include "engine/SettingsReader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
+#include "engine/platform/Concurrency.h"
 
 #include <nlohmann/json.hpp>
 
+#include <future>
 #include <map>
 #include <string>
 
@@ -17,10 +19,24 @@ namespace {
 constexpr const char* kSetKeys[] = {"PlacedOnBoard", "PlacedOutsideBoard", "WrongPlacement", "DragOnBoard",
                                     "DragOutsideBoard"};
 
-// Decodes each named file once, so that sets naming the same file share one clip.
+// Decodes each named file once, so that sets naming the same file share one clip. The files named
+// in the document start decoding at once, side by side; each clip is made when its field is read,
+// so failures are still reported field by field in reading order.
 class ClipLoader {
 public:
-    explicit ClipLoader(std::filesystem::path assetsDir) : m_AssetsDir(std::move(assetsDir)) {}
+    ClipLoader(std::filesystem::path assetsDir, const nlohmann::json& document)
+        : m_AssetsDir(std::move(assetsDir)) {
+        for (const auto& [key, value] : document.items()) {
+            if (!value.is_object())
+                continue;
+            if (auto clip = value.find("Clip"); clip != value.end() && clip->is_string())
+                Prefetch(clip->get<std::string>());
+            if (auto clips = value.find("Clips"); clips != value.end() && clips->is_array())
+                for (const nlohmann::json& name : *clips)
+                    if (name.is_string())
+                        Prefetch(name.get<std::string>());
+        }
+    }
 
     std::shared_ptr<engine::AudioClip> Get(const SettingsReader& reader, const std::string& field,
                                            const std::string& name) {
@@ -29,7 +45,9 @@ public:
         auto& clip = m_Loaded[name];
         if (!clip) {
             try {
-                clip = engine::AudioClip::Load(m_AssetsDir / name);
+                auto pending = m_Pending.find(name);
+                clip = pending == m_Pending.end() ? engine::AudioClip::Load(m_AssetsDir / name)
+                                                  : engine::AudioClip::FromDecoded(pending->second.get());
             } catch (const engine::AudioError& error) {
                 reader.Fail(field, error.what());
             }
@@ -38,8 +56,16 @@ public:
     }
 
 private:
+    void Prefetch(const std::string& name) {
+        if (name.empty() || !engine::AssetFiles::IsSafeName(name) || m_Pending.count(name))
+            return;
+        m_Pending.emplace(name, std::async(engine::Concurrency::AsyncLaunch(), engine::AudioClip::Decode,
+                                           m_AssetsDir / name));
+    }
+
     std::filesystem::path m_AssetsDir;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> m_Loaded;
+    std::map<std::string, std::future<engine::AudioClip::Decoded>> m_Pending;
 };
 
 void RequireVolume(const SettingsReader& reader, float volume) {
@@ -96,8 +122,8 @@ AudioSettings AudioSettings::Load(const std::filesystem::path& file, const std::
     nlohmann::json document = SettingsReader::LoadFile(file);
     if (!document.is_object())
         throw engine::SettingsError(file.string() + ": expected an object at the top level");
+    ClipLoader loader(assetsDir, document);
     std::map<std::string, nlohmann::json> clipLists = TakeClipLists(document);
-    ClipLoader loader(assetsDir);
     AudioSettings settings;
     SettingsReader reader(document, file.string());
     auto clip = [&](const char* key, AudioClipWithVolume& sound) {

@@ -42,6 +42,16 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
+    return FromDecoded(Decode(file));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromDecoded(const Decoded& sound) {
+    std::shared_ptr<AudioClip> clip(new AudioClip(sound.Name, sound.Channels, sound.Frequency, sound.Frames));
+    clip->Upload(sound.Samples);
+    return clip;
+}
+
+AudioClip::Decoded AudioClip::Decode(const std::filesystem::path& file) {
     std::string error;
     SoundFile sound;
     sound.Fd = BoundedFile::Open(file, BoundedFile::kSoundLimit, &error);
@@ -66,14 +76,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
         Fail(file, "has an unusable sample rate of " + std::to_string(info.samplerate) + " Hz");
     // Float sources (Vorbis among them) are scaled to the 16-bit range instead of clipped.
     sf_command(sound.Handle, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    std::vector<std::int16_t> samples(static_cast<size_t>(info.frames) * info.channels);
-    sf_count_t read = sf_readf_short(sound.Handle, samples.data(), info.frames);
+    Decoded decoded{file.filename().string(), info.channels, info.samplerate, info.frames, {}};
+    decoded.Samples.resize(static_cast<size_t>(info.frames) * info.channels);
+    sf_count_t read = sf_readf_short(sound.Handle, decoded.Samples.data(), info.frames);
     if (read != info.frames)
         Fail(file, std::string("cannot be decoded: ") + sf_strerror(sound.Handle));
-    std::shared_ptr<AudioClip> clip(
-        new AudioClip(file.filename().string(), info.channels, info.samplerate, info.frames));
-    clip->Upload(samples);
-    return clip;
+    return decoded;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const std::int16_t> samples,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,18 @@ public:
     // Decodes a WAV or Ogg Vorbis file (mono or stereo). Throws AudioError naming the file when it
     // cannot be opened or decoded.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file);
+
+    // A file's sound decoded into 16-bit samples but not yet on the device. Decoding needs no device
+    // and may run on any thread, several files at once; Load is Decode and then FromDecoded.
+    struct Decoded {
+        std::string Name;
+        int Channels = 0;
+        int Frequency = 0;
+        std::int64_t Frames = 0;
+        std::vector<std::int16_t> Samples;
+    };
+    static Decoded Decode(const std::filesystem::path& file);
+    static std::shared_ptr<AudioClip> FromDecoded(const Decoded& sound);
     // A clip of 16-bit samples, interleaved when stereo.
     static std::shared_ptr<AudioClip> Create(std::string name, std::span<const std::int16_t> samples,
                                              int channels, int frequency);
