@@ -92,17 +92,6 @@ protected:
         engine::Application::Tick(1.0f / 60);
     }
 
-    // The largest difference of a channel between two frames, and where it is.
-    static int Worst(const engine::Texture2D& a, const engine::Texture2D& b, std::size_t& at) {
-        int worst = 0;
-        for (std::size_t i = 0; i < a.Pixels().size(); ++i)
-            if (std::abs(a.Pixels()[i] - b.Pixels()[i]) > worst) {
-                worst = std::abs(a.Pixels()[i] - b.Pixels()[i]);
-                at = i;
-            }
-        return worst;
-    }
-
     fs::path m_Data;
 };
 
@@ -121,16 +110,9 @@ TEST_P(ShippedFrame, IsTheSameImageWithAndWithoutShortcuts) {
         engine::Application::Tick(1.0f / 60);
         const auto fast = Frame(true);
         plain = Frame(false);
-        const auto& a = plain->Pixels();
-        const auto& b = fast->Pixels();
-        ASSERT_EQ(a.size(), b.size());
-        int worst = 0;
+        ASSERT_EQ(plain->Pixels().size(), fast->Pixels().size());
         std::size_t worstAt = 0;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::abs(a[i] - b[i]) > worst) {
-                worst = std::abs(a[i] - b[i]);
-                worstAt = i;
-            }
+        const int worst = engine_test::WorstChannelDifference(*plain, *fast, worstAt);
         EXPECT_LE(worst, 1) << "frame " << frame << ", pixel (" << worstAt / 4 % kWidth << ", "
                             << worstAt / 4 / kWidth << ") channel " << worstAt % 4;
     }
@@ -153,8 +135,9 @@ TEST_P(ShippedFrame, FramesDrawnWhereTheyChangedAreTheFramesDrawnWhole) {
         engine::SceneRenderer::RenderAll();
         const auto whole = device.ReadPixels(0, 0, kWidth, kHeight);
         std::size_t at = 0;
-        EXPECT_EQ(Worst(*whole, *inPart, at), 0) << "frame " << frame << ", pixel (" << at / 4 % kWidth
-                                                 << ", " << at / 4 / kWidth << ") channel " << at % 4;
+        EXPECT_EQ(engine_test::WorstChannelDifference(*whole, *inPart, at), 0)
+            << "frame " << frame << ", pixel (" << at / 4 % kWidth << ", " << at / 4 / kWidth << ") channel "
+            << at % 4;
     }
     // The loader stands still until its load starts (nothing to draw again); the level moves.
     if (GetParam().Scene == MainScene::kBuildIndex) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace engine_test {
@@ -21,6 +23,19 @@ inline engine::GraphicsContext& SharedGraphicsContext() {
         return engine::GraphicsContext::Create(engine::GraphicsMode::Headless, 64, 64).release();
     }();
     return *context;
+}
+
+// The largest difference of one channel between two images of the same size, and the byte where
+// it is (at / 4 % width, at / 4 / width is the pixel).
+inline int WorstChannelDifference(const engine::Texture2D& a, const engine::Texture2D& b, std::size_t& at) {
+    int worst = 0;
+    const std::size_t size = std::min(a.Pixels().size(), b.Pixels().size());
+    for (std::size_t i = 0; i < size; ++i)
+        if (const int difference = std::abs(a.Pixels()[i] - b.Pixels()[i]); difference > worst) {
+            worst = difference;
+            at = i;
+        }
+    return worst;
 }
 
 // Rendering tests: a 64 x 64 default framebuffer, drawn to by default.

@@ -163,16 +163,11 @@ TEST_P(ScreenRecorderCases, EveryFrameIsTheImageDrawnWhole) {
     EXPECT_EQ(plainPartial, 0);
     EXPECT_EQ(partial > 0, GetParam().SomePartial) << partial << " frames drawn in part";
     for (int frame = 0; frame < kFrames; ++frame) {
-        const auto& a = recorded[static_cast<std::size_t>(frame)]->Pixels();
-        const auto& b = plain[static_cast<std::size_t>(frame)]->Pixels();
-        ASSERT_EQ(a.size(), b.size());
-        int worst = 0;
+        const engine::Texture2D& a = *recorded[static_cast<std::size_t>(frame)];
+        const engine::Texture2D& b = *plain[static_cast<std::size_t>(frame)];
+        ASSERT_EQ(a.Pixels().size(), b.Pixels().size());
         std::size_t at = 0;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::abs(a[i] - b[i]) > worst) {
-                worst = std::abs(a[i] - b[i]);
-                at = i;
-            }
+        const int worst = engine_test::WorstChannelDifference(a, b, at);
         // Opaque pictures drawn without blending may differ by one step.
         EXPECT_LE(worst, 1) << "frame " << frame << ", pixel (" << at / 4 % kSize << ", " << at / 4 / kSize
                             << ")";
