@@ -8,6 +8,8 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -161,6 +163,8 @@ void World::DestroyNow(SceneObject& root) {
                 component->OnDestroy();
         }
     // Children go first, so no parent is deleted while a child still names it.
+    std::vector<SceneObject*> doomed;
+    std::unordered_set<const void*> gone;
     for (auto it = objectIds.rbegin(); it != objectIds.rend(); ++it) {
         auto* object = dynamic_cast<SceneObject*>(ObjectRegistry::Resolve(*it));
         if (!object)
@@ -171,18 +175,28 @@ void World::DestroyNow(SceneObject& root) {
             object->m_Transform.m_Parent = nullptr;
         }
         for (const auto& component : object->m_Components)
-            std::replace(m_Components.begin(), m_Components.end(), component.get(),
-                         static_cast<Component*>(nullptr));
-        for (const auto& component : object->m_Components)
-            std::replace(m_PendingStart.begin(), m_PendingStart.end(), component.get(),
-                         static_cast<Component*>(nullptr));
-        auto owned = std::find_if(m_Objects.begin(), m_Objects.end(),
-                                  [object](const auto& o) { return o.get() == object; });
-        if (owned != m_Objects.end()) {
-            std::unique_ptr<SceneObject> doomed = std::move(*owned);
-            m_Objects.erase(owned);
-        }
+            gone.insert(component.get());
+        gone.insert(object);
+        doomed.push_back(object);
     }
+    // One pass over the world's lists for the whole subtree: a scene of thousands of objects went
+    // in a time that grew with the square of its size.
+    for (std::vector<Component*>* list : {&m_Components, &m_PendingStart})
+        for (Component*& component : *list)
+            if (component && gone.count(component))
+                component = nullptr;
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> owned;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_Objects.size(); ++i) {
+        if (gone.count(m_Objects[i].get()))
+            owned.emplace(m_Objects[i].get(), std::move(m_Objects[i]));
+        else
+            m_Objects[kept++] = std::move(m_Objects[i]);
+    }
+    m_Objects.resize(kept);
+    for (SceneObject* object : doomed)
+        if (auto found = owned.find(object); found != owned.end())
+            found->second.reset();
     m_NeedsCompact = true;
 }
 
