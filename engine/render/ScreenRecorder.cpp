@@ -82,7 +82,6 @@ void ScreenRecorder::BeginFrame() {
     ScreenRecorder& recorder = Shared();
     s_Recording = nullptr;
     recorder.m_LastPartialRects = 0;
-    recorder.m_LastDrawnArea = 0;
     GraphicsContext* context = GraphicsContext::Current();
     if (!context || !DrawShortcuts::Enabled() || !context->ScreenPersists()) {
         recorder.m_PreviousValid = false;
@@ -276,9 +275,6 @@ void ScreenRecorder::DamageQuads(const Packet& now, const Packet& before, Damage
 
 void ScreenRecorder::Draw(GraphicsDevice& device, const std::vector<PixelRect>& rects, bool whole) {
     m_LastPartialRects = whole ? 0 : static_cast<int>(rects.size());
-    m_LastDrawnArea = 0;
-    for (const PixelRect& rect : rects)
-        m_LastDrawnArea += rect.Area();
     if (rects.empty() || m_Current.Packets.empty())
         return;
     RenderTexture* target = device.RenderTarget();

@@ -26,9 +26,8 @@ public:
     static ScreenRecorder* Recording() { return s_Recording; }
     // The screen was drawn on outside a recorded frame: the next frame is drawn whole.
     static void ScreenTouched() { Shared().m_PreviousValid = false; }
-    // Whether the last finished frame was drawn only in part, and in how many rectangles.
+    // In how many rectangles the last finished frame was drawn in part (0: whole, or nothing).
     static int LastPartialRects() { return Shared().m_LastPartialRects; }
-    static long long LastDrawnArea() { return Shared().m_LastDrawnArea; }
 
     // Starts recording the frame on the current context, unless it cannot keep the screen or the
     // renderer's shortcuts are off.
@@ -94,7 +93,6 @@ private:
     Frame m_Previous;
     bool m_PreviousValid = false;
     int m_LastPartialRects = 0;
-    long long m_LastDrawnArea = 0;
 };
 
 } // namespace engine
