@@ -41,6 +41,16 @@ void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
 
 } // namespace
 
+QuadRunKey QuadRunKey::Of(const QuadRun& run) {
+    return {run.texture,
+            run.texture->ContentVersion(),
+            static_cast<int>(run.texture->WrapMode()),
+            static_cast<int>(run.texture->FilterMode()),
+            run.opaque,
+            run.firstQuad,
+            run.quadCount};
+}
+
 QuadBatchRenderer::QuadBatchRenderer()
     : m_Shader(std::make_unique<Shader>("UI/Default", kVertexSource, kFragmentSource)),
       m_PrefixCache(std::make_unique<QuadPrefixCache>()) {}

@@ -28,6 +28,19 @@ struct QuadRun {
     bool opaque = false;
 };
 
+// What makes a run draw the same pixels as another, its vertices aside: the texture, its content
+// version (0: it may change without telling) and sampling, blending, and which quads it spans.
+struct QuadRunKey {
+    const Texture* Source;
+    std::uint64_t Version;
+    int Wrap, Filter;
+    bool Opaque;
+    int FirstQuad, QuadCount;
+    bool operator==(const QuadRunKey&) const = default;
+
+    static QuadRunKey Of(const QuadRun& run);
+};
+
 // Draws batches of tinted, alpha-blended textured quads with one draw call per run. Its buffers keep
 // their capacity from frame to frame, so a steady batch allocates nothing.
 class QuadBatchRenderer {

@@ -48,15 +48,6 @@ QuadPrefixCache::Target QuadPrefixCache::BoundTarget(Color clearColor) {
     return {framebuffer, viewport[0], viewport[1], viewport[2], viewport[3], clearColor};
 }
 
-QuadPrefixCache::RunKey QuadPrefixCache::KeyOf(const QuadRun& run) {
-    return {run.texture,
-            run.texture->ContentVersion(),
-            static_cast<int>(run.texture->WrapMode()),
-            static_cast<int>(run.texture->FilterMode()),
-            run.opaque,
-            run.quadCount};
-}
-
 int QuadPrefixCache::CommonRuns(const Batch& other) const {
     if (!(other.Where == m_Target))
         return 0;
@@ -64,7 +55,7 @@ int QuadPrefixCache::CommonRuns(const Batch& other) const {
     int common = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const QuadRun& run = (*m_Runs)[i];
-        const RunKey key = KeyOf(run);
+        const QuadRunKey key = QuadRunKey::Of(run);
         // A texture that changes without telling is never kept.
         if (key.Version == 0 || !(key == other.Runs[i]) ||
             !SameVertices(&(*m_Vertices)[static_cast<std::size_t>(run.firstQuad) * 4],
@@ -131,7 +122,7 @@ void QuadPrefixCache::Keep() {
     m_Kept.Where = m_Target;
     m_Kept.Runs.clear();
     for (int i = 0; i < m_KeepAfter; ++i)
-        m_Kept.Runs.push_back(KeyOf((*m_Runs)[static_cast<std::size_t>(i)]));
+        m_Kept.Runs.push_back(QuadRunKey::Of((*m_Runs)[static_cast<std::size_t>(i)]));
     m_Kept.Vertices = *m_Vertices;
     m_KeptRuns = m_KeepAfter;
 }
@@ -140,7 +131,7 @@ void QuadPrefixCache::End() {
     m_Previous.Where = m_Target;
     m_Previous.Runs.clear();
     for (const QuadRun& run : *m_Runs)
-        m_Previous.Runs.push_back(KeyOf(run));
+        m_Previous.Runs.push_back(QuadRunKey::Of(run));
     m_Previous.Vertices = *m_Vertices;
     m_Vertices = nullptr;
     m_Runs = nullptr;

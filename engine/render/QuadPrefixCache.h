@@ -36,22 +36,13 @@ private:
         Color Clear;
         bool operator==(const Target&) const = default;
     };
-    struct RunKey {
-        const Texture* Source;
-        std::uint64_t Version;
-        int Wrap, Filter;
-        bool Opaque;
-        int QuadCount;
-        bool operator==(const RunKey&) const = default;
-    };
     struct Batch {
         Target Where{};
-        std::vector<RunKey> Runs;
+        std::vector<QuadRunKey> Runs;
         std::vector<QuadVertex> Vertices;
     };
 
     static Target BoundTarget(Color clearColor);
-    static RunKey KeyOf(const QuadRun& run);
     // How many leading runs of the current batch equal those of the given one on the same target.
     int CommonRuns(const Batch& other) const;
     bool PrepareImage(int width, int height);

@@ -257,7 +257,7 @@ void ScreenRecorder::DamageQuads(const Packet& now, const Packet& before, Damage
         return;
     }
     for (std::size_t k = 0; k < now.Keys.size(); ++k) {
-        const RunKey& key = now.Keys[k];
+        const QuadRunKey& key = now.Keys[k];
         if (!(key == before.Keys[k]) || key.Version == 0) {
             region.Add(QuadBounds(now, key.FirstQuad, key.QuadCount));
             region.Add(QuadBounds(before, before.Keys[k].FirstQuad, before.Keys[k].QuadCount));

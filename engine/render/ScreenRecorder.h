@@ -45,14 +45,6 @@ public:
 
 private:
     enum class Kind { Clear, Mesh, Quads };
-    struct RunKey {
-        const Texture* Source;
-        std::uint64_t Version;
-        int Wrap, Filter;
-        bool Opaque;
-        int FirstQuad, QuadCount;
-        bool operator==(const RunKey&) const = default;
-    };
     struct Packet {
         Kind What;
         PixelRect Viewport;
@@ -69,7 +61,7 @@ private:
         Matrix4 Projection;
         std::vector<QuadVertex> Vertices;
         std::vector<QuadRun> Runs;
-        std::vector<RunKey> Keys;
+        std::vector<QuadRunKey> Keys;
     };
     struct Frame {
         std::uint64_t Generation = 0;
