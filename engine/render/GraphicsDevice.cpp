@@ -262,12 +262,16 @@ GraphicsDevice::MeshDraw GraphicsDevice::Resolve(const Mesh& mesh, const Materia
     for (const Shader::Uniform& uniform : shader->Uniforms()) {
         switch (uniform.Type) {
         case Shader::UniformType::Mat4:
-            if (uniform.Name == "u_ModelMatrix")
+            if (uniform.Name == "u_ModelMatrix") {
                 add(uniform.Location, 16, model.m);
-            else if (uniform.Name == "u_ViewProjection")
+                draw.ReadsModelApart = true;
+            } else if (uniform.Name == "u_ViewProjection") {
                 add(uniform.Location, 16, viewProjection.m);
-            else if (uniform.Name == "u_ModelViewProjection")
+                draw.ReadsModelApart = true;
+            } else if (uniform.Name == "u_ModelViewProjection") {
+                draw.ModelViewProjectionValue = static_cast<int>(draw.Values.size());
                 add(uniform.Location, 16, draw.ModelViewProjection.m);
+            }
             break;
         case Shader::UniformType::Sampler2D: {
             std::shared_ptr<const Texture> held;

@@ -43,6 +43,10 @@ public:
         Matrix4 ModelViewProjection;
         std::vector<Value> Values;
         std::vector<Unit> Units;
+        // Which of the values is the model-view-projection (-1: none), and whether the shader reads
+        // the model or the view apart from it.
+        int ModelViewProjectionValue = -1;
+        bool ReadsModelApart = false;
     };
 
     explicit GraphicsDevice(GraphicsContext& context);

@@ -1,8 +1,10 @@
 #include "engine/render/ScreenRecorder.h"
 
+#include "engine/render/ByteHasher.h"
 #include "engine/render/DrawShortcuts.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshMerger.h"
 #include "engine/render/Texture.h"
 
 #include <GLES3/gl3.h>
@@ -14,24 +16,6 @@
 namespace engine {
 
 namespace {
-
-// 64-bit FNV-1a over the bytes of the values a draw hands to GL.
-class Hasher {
-public:
-    void Add(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            m_Hash = (m_Hash ^ bytes[i]) * 0x100000001b3ull;
-    }
-    template <typename T>
-    void Add(const T& value) {
-        Add(&value, sizeof value);
-    }
-    std::uint64_t Value() const { return m_Hash; }
-
-private:
-    std::uint64_t m_Hash = 0xcbf29ce484222325ull;
-};
 
 // Where a point of clip space lands on the viewport, in pixels.
 void ToPixels(const Matrix4& m, float x, float y, float z, PixelRect viewport, float& px, float& py,
@@ -196,7 +180,7 @@ PixelRect ScreenRecorder::MeshBounds(const GraphicsDevice::MeshDraw& draw, Pixel
 }
 
 std::uint64_t ScreenRecorder::SignatureOf(const GraphicsDevice::MeshDraw& draw, bool& isVolatile) {
-    Hasher hash;
+    ByteHasher hash;
     hash.Add(draw.DrawnMesh);
     hash.Add(draw.DrawnMesh->Version());
     hash.Add(draw.Program);
@@ -280,29 +264,68 @@ void ScreenRecorder::Draw(GraphicsDevice& device, const std::vector<PixelRect>& 
     RenderTexture* target = device.RenderTarget();
     const PixelRect viewport = ViewportOf(device);
     device.SetRenderTarget(nullptr);
+    std::vector<const Packet*> drawn;
     if (whole) {
         for (const Packet& packet : m_Current.Packets)
-            DrawPacket(device, packet, nullptr);
+            drawn.push_back(&packet);
+        DrawPackets(device, drawn, nullptr);
     } else {
         glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& rect : rects)
-            for (const Packet& packet : m_Current.Packets) {
-                const PixelRect scissor = rect.Clipped(packet.Viewport);
-                if (packet.Bounds.Overlaps(scissor))
-                    DrawPacket(device, packet, &scissor);
-            }
+        for (const PixelRect& rect : rects) {
+            drawn.clear();
+            for (const Packet& packet : m_Current.Packets)
+                if (packet.Bounds.Overlaps(rect.Clipped(packet.Viewport)))
+                    drawn.push_back(&packet);
+            DrawPackets(device, drawn, &rect);
+        }
         glDisable(GL_SCISSOR_TEST);
     }
+    m_Merger.EndFrame();
     device.SetRenderTarget(target);
     device.SetViewport(viewport.x0, viewport.y0, viewport.x1 - viewport.x0, viewport.y1 - viewport.y0);
 }
 
-void ScreenRecorder::DrawPacket(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor) {
+// Runs of mesh draws that differ only in their meshes and where they lie go in one call each.
+void ScreenRecorder::DrawPackets(GraphicsDevice& device, const std::vector<const Packet*>& packets,
+                                 const PixelRect* rect) {
+    std::vector<const GraphicsDevice::MeshDraw*> run;
+    for (std::size_t i = 0; i < packets.size();) {
+        const Packet& first = *packets[i];
+        run.clear();
+        if (first.What == Kind::Mesh && MeshMerger::Joinable(first.Draw))
+            for (std::size_t j = i; j < packets.size(); ++j) {
+                const Packet& next = *packets[j];
+                if (next.What != Kind::Mesh || !(next.Viewport == first.Viewport) ||
+                    !MeshMerger::CanJoin(first.Draw, next.Draw))
+                    break;
+                run.push_back(&next.Draw);
+            }
+        GraphicsDevice::MeshDraw joined;
+        if (run.size() >= 2 && m_Merger.Join(run, joined)) {
+            const PixelRect scissor = rect ? rect->Clipped(first.Viewport) : PixelRect{};
+            SetUp(device, first, rect ? &scissor : nullptr);
+            device.Issue(joined);
+            i += run.size();
+            continue;
+        }
+        const std::size_t end = i + std::max<std::size_t>(run.size(), 1);
+        for (; i < end; ++i) {
+            const PixelRect scissor = rect ? rect->Clipped(packets[i]->Viewport) : PixelRect{};
+            DrawPacket(device, *packets[i], rect ? &scissor : nullptr);
+        }
+    }
+}
+
+void ScreenRecorder::SetUp(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor) {
     if (!(ViewportOf(device) == packet.Viewport))
         device.SetViewport(packet.Viewport.x0, packet.Viewport.y0, packet.Viewport.x1 - packet.Viewport.x0,
                            packet.Viewport.y1 - packet.Viewport.y0);
     if (scissor)
         glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+}
+
+void ScreenRecorder::DrawPacket(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor) {
+    SetUp(device, packet, scissor);
     switch (packet.What) {
     case Kind::Clear:
         device.ClearArea(packet.Colour, packet.Depth, packet.ClearColour,

@@ -4,6 +4,7 @@
 #include "engine/Matrix4.h"
 #include "engine/render/DamageRegion.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/MeshMerger.h"
 #include "engine/render/QuadBatchRenderer.h"
 
 #include <cstdint>
@@ -78,6 +79,9 @@ private:
     void Damage(DamageRegion& region) const;
     void DamageQuads(const Packet& now, const Packet& before, DamageRegion& region) const;
     void Draw(GraphicsDevice& device, const std::vector<PixelRect>& rects, bool whole);
+    void DrawPackets(GraphicsDevice& device, const std::vector<const Packet*>& packets,
+                     const PixelRect* rect);
+    static void SetUp(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor);
     void DrawPacket(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor);
 
     static inline ScreenRecorder* s_Recording = nullptr;
@@ -85,6 +89,7 @@ private:
     Frame m_Previous;
     bool m_PreviousValid = false;
     int m_LastPartialRects = 0;
+    MeshMerger m_Merger;
 };
 
 } // namespace engine

@@ -71,11 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"MostOfTheTargetIsAll", {{0, 0, 100, 50}, {0, 50, 30, 100}}, {{0, 0, 100, 100}}, true}),
     [](const testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.Name); });
 
-// A camera over the whole 64 x 64 screen with a green quad on its left half; behind it a camera
-// canvas with a picture on the right half and a small grey element; over everything an overlay
-// element.
+// A camera over the whole 64 x 64 screen with a green quad on its left half and a row of four
+// translucent red quads of one material across the top, which are drawn in one call; behind them a
+// camera canvas with a picture on the right half and a small grey element; over everything an
+// overlay element.
 struct Scene {
     engine::SceneObject* Quad = nullptr;
+    std::vector<engine::SceneObject*> Row;
     std::shared_ptr<engine::Material> QuadMaterial;
     std::shared_ptr<engine::Texture2D> Picture;
     engine::RectTransform* PictureRect = nullptr;
@@ -115,6 +117,19 @@ protected:
         scene.QuadMaterial = std::make_shared<engine::Material>("Unlit/Color", "Green");
         scene.QuadMaterial->SetColor(Color(0, 1, 0));
         scene.Quad->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(scene.QuadMaterial);
+        auto rowMaterial = std::make_shared<engine::Material>("Unlit/Color", "Row");
+        rowMaterial->SetColor(Color(1, 0, 0, 0.6f));
+        rowMaterial->Blend = engine::BlendMode::AlphaBlend;
+        rowMaterial->RenderQueue = engine::Material::kTransparentQueue;
+        const auto rowMesh = engine::Mesh::CreateQuad();
+        for (int i = 0; i < 4; ++i) {
+            engine::SceneObject* cell = engine::SceneObject::Create("Row");
+            cell->GetTransform().SetPosition({-0.75f + 0.5f * static_cast<float>(i), 0.7f, 0});
+            cell->GetTransform().SetLocalScale({0.45f, 0.3f, 1});
+            cell->AddComponent<engine::MeshFilter>()->SharedMesh = rowMesh;
+            cell->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(rowMaterial);
+            scene.Row.push_back(cell);
+        }
 
         engine::Canvas* behind = MakeCanvas();
         behind->RenderMode = engine::CanvasRenderMode::ScreenSpaceCamera;
@@ -137,8 +152,9 @@ protected:
         return scene;
     }
 
-    // Every frame of the scene under the case's changes; counts the frames drawn in part.
-    std::vector<std::shared_ptr<engine::Texture2D>> Run(bool shortcuts, int& partialFrames) {
+    // Every frame of the scene under the case's changes; counts the frames drawn in part and the
+    // draw calls of the first frame.
+    std::vector<std::shared_ptr<engine::Texture2D>> Run(bool shortcuts, int& partialFrames, int& firstCalls) {
         ResetEngine();
         engine::DrawShortcuts::SetEnabled(shortcuts);
         engine::ScreenRecorder::ScreenTouched();
@@ -147,7 +163,10 @@ protected:
         partialFrames = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             GetParam().Before(scene, *device, frame);
+            const int calls = device->DrawCallCount();
             Frames(1);
+            if (frame == 0)
+                firstCalls = device->DrawCallCount() - calls;
             partialFrames += engine::ScreenRecorder::LastPartialRects() > 0 ? 1 : 0;
             frames.push_back(Frame());
         }
@@ -157,10 +176,11 @@ protected:
 };
 
 TEST_P(ScreenRecorderCases, EveryFrameIsTheImageDrawnWhole) {
-    int partial = 0, plainPartial = 0;
-    const auto recorded = Run(true, partial);
-    const auto plain = Run(false, plainPartial);
+    int partial = 0, plainPartial = 0, calls = 0, plainCalls = 0;
+    const auto recorded = Run(true, partial, calls);
+    const auto plain = Run(false, plainPartial, plainCalls);
     EXPECT_EQ(plainPartial, 0);
+    EXPECT_EQ(calls, plainCalls - 3) << "the row of four is one call";
     EXPECT_EQ(partial > 0, GetParam().SomePartial) << partial << " frames drawn in part";
     for (int frame = 0; frame < kFrames; ++frame) {
         const engine::Texture2D& a = *recorded[static_cast<std::size_t>(frame)];
@@ -187,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](Scene& s, engine::GraphicsDevice&, int) {
                                      engine::Transform& t = s.Quad->GetTransform();
                                      t.SetPosition(t.Position() + engine::Vector3{0.03f, 0.02f, 0});
+                                 },
+                                 true},
+                    RecorderCase{"OneOfAJoinedRowMoves",
+                                 [](Scene& s, engine::GraphicsDevice&, int frame) {
+                                     engine::Transform& t = s.Row[1]->GetTransform();
+                                     if (frame > 1)
+                                         t.SetPosition(t.Position() + engine::Vector3{0.05f, -0.04f, 0});
                                  },
                                  true},
                     RecorderCase{"AMaterialColourChanges",
