@@ -1,6 +1,7 @@
 #include "engine/platform/SdlWindowContext.h"
 
 #include "engine/Log.h"
+#include "engine/render/PreservedSwap.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,9 @@ std::unique_ptr<GraphicsContext> SdlWindowContext::Create(int width, int height)
     std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
     context->OpenWindow(width, height);
     context->Activate();
-    context->m_Store.Resize(context->DrawableWidth(), context->DrawableHeight());
+    context->m_DrawsInPlace = PreservedSwap::Request();
+    if (!context->m_DrawsInPlace)
+        context->m_Store.Resize(context->DrawableWidth(), context->DrawableHeight());
     context->CreateDevice();
     return context;
 }
@@ -40,23 +43,38 @@ void SdlWindowContext::OpenWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Frames are drawn into a store of their own, with its depth buffer (see DefaultFramebuffer).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Through EGL the window's buffer can be kept across swaps, which GLX cannot promise; GLX where
+    // EGL cannot make the window's context.
+    std::string error;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (!TryOpen(width, height, error)) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        if (!TryOpen(width, height, error)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error("GraphicsContext: " + error);
+        }
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        Log::Warning(std::string("Graphics: vsync is not available: ") + SDL_GetError());
+}
+
+bool SdlWindowContext::TryOpen(int width, int height, std::string& error) {
     m_Window = SDL_CreateWindow("Fragmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_Window) {
-        const std::string error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("GraphicsContext: window cannot be created: " + error);
+        error = std::string("window cannot be created: ") + SDL_GetError();
+        return false;
     }
     m_GlContext = SDL_GL_CreateContext(m_Window);
-    if (!m_GlContext)
-        throw std::runtime_error(std::string("GraphicsContext: GLES 3.0 context cannot be created: ") +
-                                 SDL_GetError());
-    if (SDL_GL_SetSwapInterval(1) != 0)
-        Log::Warning(std::string("Graphics: vsync is not available: ") + SDL_GetError());
+    if (m_GlContext)
+        return true;
+    error = std::string("GLES 3.0 context cannot be created: ") + SDL_GetError();
+    SDL_DestroyWindow(m_Window);
+    m_Window = nullptr;
+    return false;
 }
 
 void SdlWindowContext::SetSize(int width, int height) {
@@ -99,6 +117,8 @@ int SdlWindowContext::DrawableHeight() const {
 }
 
 unsigned SdlWindowContext::DefaultFramebuffer() const {
+    if (m_DrawsInPlace)
+        return 0;
     const int width = DrawableWidth(), height = DrawableHeight();
     if (width > 0 && height > 0 && (width != m_Store.Width() || height != m_Store.Height()))
         m_Store.Resize(width, height);
@@ -106,7 +126,8 @@ unsigned SdlWindowContext::DefaultFramebuffer() const {
 }
 
 void SdlWindowContext::SwapBuffers() {
-    m_Store.CopyTo(0);
+    if (!m_DrawsInPlace)
+        m_Store.CopyTo(0);
     SDL_GL_SwapWindow(m_Window);
 }
 

@@ -3,14 +3,16 @@
 #include "engine/render/FrameStore.h"
 #include "engine/render/GraphicsContext.h"
 
+#include <string>
+
 struct SDL_Window;
 
 namespace engine {
 
 // The window backend: a resizable SDL window (vsync, HiDPI) and the GL ES 3.0 context SDL makes
-// for it. Frames are drawn into a store of the drawable's size that keeps them (the window's own
-// buffers are undefined after a swap), so that a frame need only be drawn where it changed; each
-// present copies the store onto the window.
+// for it. A frame need only be drawn where it changed when the screen keeps the last one: where the
+// window's buffer is kept across swaps (EGL), frames are drawn on it in place; elsewhere (GLX, the
+// web) into a store of the drawable's size that keeps them, copied onto the window at each present.
 class SdlWindowContext : public GraphicsContext {
 public:
     // Throws std::runtime_error with the reason when SDL cannot open such a window.
@@ -24,7 +26,7 @@ public:
     int DisplayHeight() const override;
     double RefreshRate() const override;
     unsigned DefaultFramebuffer() const override;
-    bool ScreenPersists() const override { return m_Store.Framebuffer() != 0; }
+    bool ScreenPersists() const override { return m_DrawsInPlace || m_Store.Framebuffer() != 0; }
     void SwapBuffers() override;
     bool PumpWindowEvents() override;
     void* NativeWindow() const override { return m_Window; }
@@ -32,9 +34,12 @@ public:
 private:
     SdlWindowContext() : GraphicsContext(GraphicsMode::Window) {}
     void OpenWindow(int width, int height);
+    // Opens the window and its context, or leaves neither and says why.
+    bool TryOpen(int width, int height, std::string& error);
 
     SDL_Window* m_Window = nullptr;
     void* m_GlContext = nullptr;
+    bool m_DrawsInPlace = false;
     // Follows the drawable's size, which the window system changes under a const look-up.
     mutable FrameStore m_Store;
 };

@@ -78,8 +78,8 @@ void CheckWindowInThisProcess() {
 
     auto context = GraphicsContext::Create(GraphicsMode::Window, 320, 240);
     ASSERT_NE(context->NativeWindow(), nullptr);
-    // Frames go into a store that keeps them, not into the window's own buffers.
-    EXPECT_NE(context->DefaultFramebuffer(), 0u);
+    // Mesa's EGL keeps the window's buffer across swaps, so frames are drawn on it in place.
+    EXPECT_EQ(context->DefaultFramebuffer(), 0u);
     EXPECT_TRUE(context->ScreenPersists());
     EXPECT_EQ(context->DrawableWidth(), 320);
     EXPECT_EQ(context->DrawableHeight(), 240);
@@ -92,6 +92,9 @@ void CheckWindowInThisProcess() {
     EXPECT_EQ(DrawRedQuad(device, *mesh, material), Color(1, 0, 0));
     EXPECT_EQ(mesh->UploadCount(), 2);
     context->SwapBuffers();
+    // The next frame starts from the last one: a partial frame draws only over what changed.
+    EXPECT_EQ(device.ReadPixels(device.TargetWidth() / 2, device.TargetHeight() / 2, 1, 1)->GetPixel(0, 0),
+              Color(1, 0, 0));
     EXPECT_TRUE(context->PumpWindowEvents());
     context->SetSize(400, 300);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
