@@ -285,21 +285,29 @@ void ScreenRecorder::Draw(GraphicsDevice& device, const std::vector<PixelRect>& 
     device.SetViewport(viewport.x0, viewport.y0, viewport.x1 - viewport.x0, viewport.y1 - viewport.y0);
 }
 
+// The mesh draws from packets[first] on that can go in one call with it (none for other packets).
+void ScreenRecorder::CollectRun(const std::vector<const Packet*>& packets, std::size_t first,
+                                std::vector<const GraphicsDevice::MeshDraw*>& run) {
+    run.clear();
+    const Packet& head = *packets[first];
+    if (head.What != Kind::Mesh || !MeshMerger::Joinable(head.Draw))
+        return;
+    for (std::size_t j = first; j < packets.size(); ++j) {
+        const Packet& next = *packets[j];
+        if (next.What != Kind::Mesh || !(next.Viewport == head.Viewport) ||
+            !MeshMerger::CanJoin(head.Draw, next.Draw))
+            return;
+        run.push_back(&next.Draw);
+    }
+}
+
 // Runs of mesh draws that differ only in their meshes and where they lie go in one call each.
 void ScreenRecorder::DrawPackets(GraphicsDevice& device, const std::vector<const Packet*>& packets,
                                  const PixelRect* rect) {
     std::vector<const GraphicsDevice::MeshDraw*> run;
     for (std::size_t i = 0; i < packets.size();) {
         const Packet& first = *packets[i];
-        run.clear();
-        if (first.What == Kind::Mesh && MeshMerger::Joinable(first.Draw))
-            for (std::size_t j = i; j < packets.size(); ++j) {
-                const Packet& next = *packets[j];
-                if (next.What != Kind::Mesh || !(next.Viewport == first.Viewport) ||
-                    !MeshMerger::CanJoin(first.Draw, next.Draw))
-                    break;
-                run.push_back(&next.Draw);
-            }
+        CollectRun(packets, i, run);
         GraphicsDevice::MeshDraw joined;
         if (run.size() >= 2 && m_Merger.Join(run, joined)) {
             const PixelRect scissor = rect ? rect->Clipped(first.Viewport) : PixelRect{};

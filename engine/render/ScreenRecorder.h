@@ -79,6 +79,8 @@ private:
     void Damage(DamageRegion& region) const;
     void DamageQuads(const Packet& now, const Packet& before, DamageRegion& region) const;
     void Draw(GraphicsDevice& device, const std::vector<PixelRect>& rects, bool whole);
+    static void CollectRun(const std::vector<const Packet*>& packets, std::size_t first,
+                           std::vector<const GraphicsDevice::MeshDraw*>& run);
     void DrawPackets(GraphicsDevice& device, const std::vector<const Packet*>& packets,
                      const PixelRect* rect);
     static void SetUp(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor);
