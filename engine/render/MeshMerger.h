@@ -11,12 +11,11 @@ namespace engine {
 
 class Mesh;
 
-// Joins consecutive mesh draws that differ only in their mesh and where it lies into one draw call:
-// the vertices go through each draw's model-view-projection on the CPU and the joined draw hands GL
-// the identity instead. The triangles keep their order, so blending and depth come out as they do
-// draw by draw; what a many small draws cost is their fixed setup in the rasteriser, not their
-// pixels. A joined mesh is kept while the same draws come again, so an unchanged frame uploads
-// nothing.
+// Joins consecutive mesh draws that differ only in their mesh and where it lies into one draw call,
+// sparing the driver a call's setup per tile: the vertices go through each draw's
+// model-view-projection on the CPU and the joined draw hands GL the identity instead. The triangles
+// keep their order, so blending and depth come out as they do draw by draw. A joined mesh is kept
+// while the same draws come again, so an unchanged frame uploads nothing.
 class MeshMerger {
 public:
     // Whether a draw may be joined at all: a small mesh, an affine model-view-projection that the
@@ -31,7 +30,6 @@ public:
     bool Join(const std::vector<const GraphicsDevice::MeshDraw*>& draws, GraphicsDevice::MeshDraw& joined);
     // Ends a frame: joined meshes used neither in it nor in the one before are let go.
     void EndFrame();
-    int KeptMeshes() const { return static_cast<int>(m_Kept.size()); }
 
 private:
     struct Kept {
