@@ -141,9 +141,7 @@ void ScreenRecorder::AddQuads(QuadBatchRenderer& renderer, const Matrix4& projec
     packet.Vertices = vertices;
     packet.Runs = runs;
     for (const QuadRun& run : runs)
-        packet.Keys.push_back(
-            {run.texture, run.texture->ContentVersion(), static_cast<int>(run.texture->WrapMode()),
-             static_cast<int>(run.texture->FilterMode()), run.opaque, run.firstQuad, run.quadCount});
+        packet.Keys.push_back(QuadRunKey::Of(run));
     packet.Bounds = QuadBounds(packet, 0, static_cast<int>(vertices.size() / 4));
     m_Current.Packets.push_back(std::move(packet));
 }
