@@ -2,6 +2,7 @@
 
 #include "app/MainSceneUI.h"
 #include "core/FragmentController.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -16,7 +17,6 @@
 #include "playground/InputManager.h"
 #include "playground/LevelCompletion.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 #include "shell/LoadingSceneController.h"
 #include "shell/UIManager.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/MainSceneSettings.h"
 #include "app/UiAssets.h"
+#include "core/PresentationSettings.h"
 #include "levels/LevelListSettings.h"
-#include "presentation/PresentationSettings.h"
 #include "shell/AudioSettings.h"
 #include "shell/LoaderSettings.h"
 #include "tools/ScreenshotSettings.h"

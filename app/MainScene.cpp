@@ -13,6 +13,7 @@
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
 #include "core/InternalQuad.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
@@ -27,7 +28,6 @@
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 #include "tools/ScreenshotTaker.h"
 
 using engine::SceneObject;

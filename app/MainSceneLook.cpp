@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/GameTile.h"
+#include "core/PresentationSettings.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
@@ -22,7 +23,6 @@
 #include "presentation/BottomController.h"
 #include "presentation/GameShaders.h"
 #include "presentation/LightQuad.h"
-#include "presentation/PresentationSettings.h"
 #include "presentation/RawCameraController.h"
 
 using engine::Material;

@@ -1,10 +1,10 @@
 #include "authoring/GeneratorEngine.h"
 
+#include "core/Board.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/InputField.h"
 #include "levels/ProgressKeeper.h"
-#include "playground/PlaygroundController.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ void ParseInto(const std::string& text, int& value) {
 } // namespace
 
 void GeneratorEngine::Start() {
-    PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (playground && playground->CreationMode)
+    Board* board = Board::ActiveInstance();
+    if (board && board->CreationMode)
         OnFileLoaded();
     else
         GetSceneObject().SetActive(false);

@@ -1,7 +1,10 @@
 #include "core/FragmentController.h"
 
+#include "core/Board.h"
+#include "core/BoardCellAnchors.h"
 #include "core/GameTile.h"
 #include "core/InternalQuad.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Box3.h"
 #include "engine/LiveRefs.h"
@@ -10,10 +13,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "playground/PlaygroundController.h"
-#include "presentation/BackBoardController.h"
-#include "presentation/BackQuad.h"
-#include "presentation/PresentationSettings.h"
 
 #include <algorithm>
 
@@ -117,15 +116,15 @@ void FragmentController::CenterAroundTiles() {
 }
 
 void FragmentController::AlignPositionToCurrentBackQuads() {
-    BackBoardController* backBoard = BackBoardController::ActiveInstance();
-    if (!backBoard)
+    const BoardCellAnchors* anchors = BoardCellAnchors::ActiveInstance();
+    if (!anchors)
         return;
     engine::Box3 box;
     for (PuzzleTile* tile : GetAllTiles()) {
         int x = 0, y = 0;
         tile->GetCurrentPosition(x, y);
-        if (BackQuad* quad = backBoard->GetBackQuadForPosition(PuzzleTile::GetPositionHash(x, y)))
-            box.Add(quad->GetTransform().Position());
+        if (std::optional<Vector3> anchor = anchors->CellAnchor(PuzzleTile::GetPositionHash(x, y)))
+            box.Add(*anchor);
     }
     float z = GetTransform().Position().z;
     GetTransform().SetPosition({(box.Min.x + box.Max.x) / 2, (box.Min.y + box.Max.y) / 2, z});
@@ -147,11 +146,11 @@ void FragmentController::RecreateCenters() {
 }
 
 void FragmentController::CreateCenter(const PuzzleTile& tile, int i, int j, bool closed) {
-    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
-    float c = 0.5f - playground.PresentationSettings->OutlineWidth;
-    float s = playground.PresentationSettings->BoardScale;
+    const Board& board = Board::RequiredActiveInstance();
+    float c = 0.5f - board.PresentationSettings->OutlineWidth;
+    float s = board.PresentationSettings->BoardScale;
     engine::SceneObject* object =
-        engine::SceneObject::Instantiate(*playground.InternalQuadTemplate, &GetTransform());
+        engine::SceneObject::Instantiate(*board.InternalQuadTemplate, &GetTransform());
     InternalQuad* quad = object->GetComponent<InternalQuad>();
     Vector3 at = tile.GetTransform().Position() +
                  Vector3(s * c * static_cast<float>(i), s * c * static_cast<float>(j), 0.0005f);
@@ -162,7 +161,7 @@ void FragmentController::CreateCenter(const PuzzleTile& tile, int i, int j, bool
                          part.w};
     if (quad->MyRenderer) {
         engine::Material& material = quad->MyRenderer->GetMaterial();
-        material.SetMainTexture(playground.CurrentPicture);
+        material.SetMainTexture(board.CurrentPicture);
         float multiplier = closed ? 1.0f : (j < 0 ? 1.04f : 0.97f);
         material.SetFloat("_ColorMultiplier", multiplier);
     }

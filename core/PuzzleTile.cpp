@@ -1,11 +1,11 @@
 #include "core/PuzzleTile.h"
 
+#include "core/Board.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
+#include "core/PresentationSettings.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
-#include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 
 GameTile* PuzzleTile::GetGameTile() const {
     return m_GameTile.Get();
@@ -28,11 +28,9 @@ void PuzzleTile::Init(int boardX, int boardY, int boardSizeX, int boardSizeY) {
 }
 
 void PuzzleTile::GetCurrentPosition(int& posX, int& posY) const {
-    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
-    // The board's cells are as wide as the playground's scale: its BoardScale, then its zoom.
-    playground.Geometry().CellOfPoint(GetTransform().Position(), playground.BoardMinWorldCoords,
-                                      playground.BoardMaxWorldCoords,
-                                      playground.GetTransform().LocalScale().x, posX, posY);
+    const Board& board = Board::RequiredActiveInstance();
+    board.Geometry().CellOfPoint(GetTransform().Position(), board.BoardMinWorldCoords,
+                                 board.BoardMaxWorldCoords, board.Zoom(), posX, posY);
 }
 
 int PuzzleTile::CurrentBoardHash() const {
@@ -48,7 +46,7 @@ void PuzzleTile::AddToFragment(FragmentController* controller) {
 
 void PuzzleTile::RemoveFromFragment(FragmentController*) {
     m_InFragment = nullptr;
-    GetTransform().SetParent(&PlaygroundController::RequiredActiveInstance().PuzzleRoot->GetTransform());
+    GetTransform().SetParent(&Board::RequiredActiveInstance().PuzzleRoot->GetTransform());
 }
 
 void PuzzleTile::UpdateBorders() {
@@ -70,7 +68,7 @@ void PuzzleTile::UpdateBorders() {
 }
 
 engine::Color PuzzleTile::SetSelectionStatus(bool isSelected) {
-    const auto& settings = *PlaygroundController::RequiredActiveInstance().PresentationSettings;
+    const auto& settings = *Board::RequiredActiveInstance().PresentationSettings;
     engine::Color color = isSelected     ? settings.SelectedColor
                           : m_InFragment ? settings.InFragmentColor
                                          : settings.NoFragmentColor;

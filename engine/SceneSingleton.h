@@ -9,9 +9,10 @@ namespace engine {
 // A component of which a scene holds one, reached by others through ActiveInstance:
 //   class UIManager : public engine::SceneSingleton<UIManager> { ... };
 // Its Awake stores it: `s_ActiveInstance = this;` (the one created last is the active one). The
-// reference reads as none once that component is gone.
-template <typename T>
-class SceneSingleton : public Behaviour<T> {
+// reference reads as none once that component is gone. Base is a component class the singleton
+// extends (a lower layer's view of it); plain components by default.
+template <typename T, typename Base = Component>
+class SceneSingleton : public Behaviour<T, Base> {
 public:
     // The active instance, or none.
     static T* ActiveInstance() { return s_ActiveInstance.Get(); }

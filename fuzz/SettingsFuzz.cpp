@@ -1,9 +1,9 @@
 // Settings files ship with the game but are hand-edited text: any bytes must give settings that keep
 // what the game relies on, or a SettingsError that names the file; nothing else may escape.
 #include "app/MainSceneSettings.h"
+#include "core/PresentationSettings.h"
 #include "engine/Log.h"
 #include "engine/SettingsError.h"
-#include "presentation/PresentationSettings.h"
 #include "shell/LoaderSettings.h"
 #include "support/FuzzFile.h"
 

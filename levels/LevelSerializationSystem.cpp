@@ -2,6 +2,7 @@
 
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
@@ -12,7 +13,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/InputField.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 
 #include <algorithm>
 

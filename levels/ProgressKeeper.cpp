@@ -1,5 +1,6 @@
 #include "levels/ProgressKeeper.h"
 
+#include "engine/ListenerSlot.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -25,6 +26,7 @@ void ProgressKeeper::Awake() {
         return;
     }
     ClaimInstance();
+    engine::ListenerSlot<SessionStore>::Set(*this);
     InitializeForLifetime();
     InitializeForLevel();
 }

@@ -4,6 +4,7 @@
 #include "engine/Ref.h"
 #include "levels/LevelListSettings.h"
 #include "levels/TextureFromDisk.h"
+#include "presentation/SessionStore.h"
 
 #include <any>
 #include <map>
@@ -18,7 +19,7 @@ class RateUsController;
 // Holds the level catalogue, the current level number and player name (both persisted), the picture
 // cache and the session store for the whole run. The first keeper survives scene loads; a keeper
 // in a reloaded scene makes it re-read the stored values and removes itself.
-class ProgressKeeper : public engine::PersistentSingleton<ProgressKeeper> {
+class ProgressKeeper : public engine::PersistentSingleton<ProgressKeeper>, public SessionStore {
 public:
     explicit ProgressKeeper(std::shared_ptr<const LevelListSettings> levels = nullptr);
     // A copy carries the editor values only; the run's state stays with the surviving keeper.
@@ -33,9 +34,8 @@ public:
     std::string CurrentLevelFile() const;
     std::shared_ptr<engine::Texture2D> CurrentLevelTexture();
 
-    void SetSessionData(const std::string& contentName, std::any content);
-    // The stored value, or an empty any.
-    std::any GetSessionData(const std::string& contentName) const;
+    void SetSessionData(const std::string& contentName, std::any content) override;
+    std::any GetSessionData(const std::string& contentName) const override;
 
     void SetPlayerName(const std::string& name);
     void OnLevelComplete();

@@ -1,9 +1,9 @@
 #include "playground/BoardBuilder.h"
 
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/SceneObject.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 
 using engine::Vector3;
 

@@ -1,9 +1,9 @@
 #include "playground/EndLevelAnimation.h"
 
 #include "core/FragmentController.h"
+#include "core/PresentationSettings.h"
 #include "engine/SceneObject.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 
 #include <algorithm>
 #include <cmath>

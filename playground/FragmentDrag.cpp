@@ -1,6 +1,7 @@
 #include "playground/FragmentDrag.h"
 
 #include "core/FragmentController.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/Screen.h"
@@ -11,7 +12,6 @@
 #include "playground/PutDownRules.h"
 #include "presentation/BackBoardController.h"
 #include "presentation/BoardLightController.h"
-#include "presentation/PresentationSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,12 @@
 
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
+#include "engine/ListenerSlot.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/LevelCompletionListener.h"
 #include "playground/PlaygroundSounds.h"
 #include "presentation/BottomController.h"
 #include "services/AnalyticsManager.h"
-#include "shell/UIManager.h"
 
 #include <algorithm>
 
@@ -26,8 +27,8 @@ void LevelCompletion::Announce() {
     ProgressKeeper* progress = ProgressKeeper::Instance();
     if (progress)
         progress->OnLevelComplete();
-    if (UIManager* ui = UIManager::ActiveInstance())
-        ui->ShowEndLevelPanel();
+    if (LevelCompletionListener* listener = engine::ListenerSlot<LevelCompletionListener>::Get())
+        listener->OnLevelCompleted();
     if (BottomController* bottom = BottomController::ActiveInstance())
         bottom->SetCornerQuadsVisible(true);
     if (AnalyticsManager* analytics = AnalyticsManager::Instance(); analytics && progress)

@@ -2,6 +2,7 @@
 
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/LiveRefs.h"
 #include "engine/SceneObject.h"
@@ -21,7 +22,6 @@
 #include "presentation/BackgroundController.h"
 #include "presentation/BoardLightController.h"
 #include "presentation/BottomController.h"
-#include "presentation/PresentationSettings.h"
 #include "presentation/RawCameraController.h"
 #include "services/AnalyticsManager.h"
 
@@ -29,6 +29,7 @@
 
 void PlaygroundController::Awake() {
     s_ActiveInstance = this;
+    BecomeActiveBoard();
     float scale = PresentationSettings->BoardScale;
     GetTransform().SetLocalScale({scale, scale, scale});
 }
@@ -61,10 +62,6 @@ void PlaygroundController::Update() {
     }
     if (CreationMode)
         UpdateCurrentPicture();
-}
-
-std::vector<FragmentController*> PlaygroundController::Fragments() const {
-    return engine::LiveKeys(m_Fragments);
 }
 
 std::vector<PuzzleTile*> PlaygroundController::BoardTiles() const {

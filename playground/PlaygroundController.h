@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/Camera.h"
+#include "core/Board.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
 #include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
-#include "playground/BoardGeometry.h"
 #include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/PutDownRules.h"
@@ -35,37 +34,23 @@ struct PresentationSettings;
 // and put-down), RenderPriorityList (drawing order), PlaygroundSounds, LevelCompletion and
 // EndLevelAnimation (the won level), BoardGeometry (cells, the board rectangle and the zoom's limits),
 // CreatorEditing (creation mode).
-class PlaygroundController : public engine::SceneSingleton<PlaygroundController> {
+//
+// The state that the other folders read (the board's size, rectangle and zoom, the puzzle root, the
+// quad template, the picture, the settings, the modes, completion and the fragments) is declared by
+// its base, core's Board, so that they read it without including the playground.
+class PlaygroundController : public engine::SceneSingleton<PlaygroundController, Board> {
 public:
-    bool CreationMode = true;
-    bool DebugMode = false;
-    bool LevelTestingMode = false;
-    engine::Ref<engine::Camera> MainCamera;
-    engine::Ref<engine::SceneObject> PuzzleRoot;
     engine::Ref<engine::SceneObject> FragmentTemplate;
     engine::Ref<engine::SceneObject> PuzzleTileTemplate;
-    engine::Ref<engine::SceneObject> InternalQuadTemplate;
-    int BoardSizeX = 5;
-    int BoardSizeY = 5;
     float CenterFragmentTilesY = 0.77f;
-    std::shared_ptr<::PresentationSettings> PresentationSettings;
-    std::shared_ptr<engine::Texture2D> CurrentPicture;
     engine::Ref<engine::MeshRenderer> FinalImage;
     std::shared_ptr<engine::Material> FinalTileMat;
     std::shared_ptr<engine::Material> FinalCenterTileMat;
     engine::Ref<RawCameraController> BevelCamera;
-    engine::Vector3 BoardMinWorldCoords;
-    engine::Vector3 BoardMaxWorldCoords;
 
-    bool LevelIsComplete() const { return m_LevelIsComplete; }
-    int FragmentsCount() const { return m_Fragments.Count(); }
-    // The live fragments in map order.
-    std::vector<FragmentController*> Fragments() const;
     // Every board tile in map order.
     std::vector<PuzzleTile*> BoardTiles() const;
     PuzzleTile* TileAt(int hash) const;
-    // Where the cells of this board lie.
-    BoardGeometry Geometry() const { return {BoardSizeX, BoardSizeY}; }
 
     // The fragment the player holds, or null.
     FragmentController* ActiveFragment() const;
@@ -138,7 +123,6 @@ private:
 
     engine::Ref<FragmentController> m_CreatorSelectedFragment;
     engine::OrderedMap<int, engine::Ref<PuzzleTile>> m_PositionToTile;
-    engine::OrderedMap<engine::Ref<FragmentController>, bool> m_Fragments;
     engine::Ref<FragmentController> m_GameplayActiveFragment;
     engine::Vector3 m_GameplayLastPositionOfActiveFragment;
     bool m_GameplayLastPositionWasOnBoard = false;
@@ -146,7 +130,6 @@ private:
     float m_SuppressDragSoundTime = 0;
     RenderPriorityList m_FragmentRenderPriority;
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_FragmentsOnBoard;
-    bool m_LevelIsComplete = false;
     float m_EndLevelAnimTime = 0;
     float m_ScaleOnZoomStart = 1;
 };

@@ -1,5 +1,6 @@
 #include "presentation/BackBoardController.h"
 
+#include "core/BoardGeometry.h"
 #include "core/PuzzleTile.h"
 #include "engine/SceneObject.h"
 #include "presentation/BackQuad.h"
@@ -10,17 +11,23 @@ BackQuad* BackBoardController::GetBackQuadForPosition(int hashedPos) const {
     return found ? found->Get() : nullptr;
 }
 
+std::optional<engine::Vector3> BackBoardController::CellAnchor(int hashedPos) const {
+    if (const BackQuad* quad = GetBackQuadForPosition(hashedPos))
+        return quad->GetTransform().Position();
+    return std::nullopt;
+}
+
 void BackBoardController::RegenerateBackBoard(int boardSizeX, int boardSizeY) {
     m_PositionToBackQuad.Clear();
     if (!BackBoardRoot || !BackQuadTemplate)
         return;
     BoardShadingRoot::Clear(*BackBoardRoot);
-    const float halfX = static_cast<float>(boardSizeX) * 0.5f, halfY = static_cast<float>(boardSizeY) * 0.5f;
+    const BoardGeometry geometry{boardSizeX, boardSizeY};
     for (int y = 0; y < boardSizeY; ++y)
         for (int x = 0; x < boardSizeX; ++x) {
-            engine::SceneObject* quad = BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot,
-                                                                static_cast<float>(x) - halfX + 0.5f,
-                                                                static_cast<float>(y) - halfY + 0.5f);
+            const engine::Vector3 centre = geometry.CellCentre(x, y);
+            engine::SceneObject* quad =
+                BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot, centre.x, centre.y);
             m_PositionToBackQuad.Set(PuzzleTile::GetPositionHash(x, y), quad->GetComponent<BackQuad>());
         }
 }

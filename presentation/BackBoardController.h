@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BoardCellAnchors.h"
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
 #include "engine/SceneSingleton.h"
@@ -12,8 +13,9 @@ class SceneObject;
 class BackQuad;
 class FragmentController;
 
-// The board's cell quads under the fragments, shaded where fragments cover them.
-class BackBoardController : public engine::SceneSingleton<BackBoardController> {
+// The board's cell quads under the fragments, shaded where fragments cover them; the anchors that
+// fragments snap to.
+class BackBoardController : public engine::SceneSingleton<BackBoardController, BoardCellAnchors> {
 public:
     // Cloned once per board cell; carries a GameTile, a renderer and a BackQuad.
     engine::Ref<engine::SceneObject> BackQuadTemplate;
@@ -27,9 +29,13 @@ public:
     // Marks the cells under fragments not lying beside the board; true when a cell is newly covered.
     bool UpdateShadowForFragments(const std::vector<FragmentController*>& fragments);
     int QuadCount() const { return m_PositionToBackQuad.Count(); }
+    std::optional<engine::Vector3> CellAnchor(int hashedPos) const override;
 
 protected:
-    void Awake() override { s_ActiveInstance = this; }
+    void Awake() override {
+        s_ActiveInstance = this;
+        BecomeActiveAnchors();
+    }
 
 private:
     engine::OrderedMap<int, engine::Ref<BackQuad>> m_PositionToBackQuad;

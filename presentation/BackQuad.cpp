@@ -1,8 +1,8 @@
 #include "presentation/BackQuad.h"
 
+#include "core/PresentationSettings.h"
 #include "engine/Random.h"
 #include "engine/render/Material.h"
-#include "presentation/PresentationSettings.h"
 
 namespace {
 

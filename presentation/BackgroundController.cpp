@@ -1,15 +1,16 @@
 #include "presentation/BackgroundController.h"
 
+#include "core/Board.h"
+#include "core/PresentationSettings.h"
 #include "engine/AssetFiles.h"
 #include "engine/BoundedFile.h"
+#include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
-#include "levels/ProgressKeeper.h"
-#include "playground/PlaygroundController.h"
 #include "presentation/BackgroundMovableController.h"
-#include "presentation/PresentationSettings.h"
+#include "presentation/SessionStore.h"
 
 #include <any>
 
@@ -19,8 +20,7 @@ void BackgroundController::Awake() {
 }
 
 void BackgroundController::Update() {
-    if (PlaygroundController* playground = PlaygroundController::ActiveInstance();
-        playground && playground->LevelIsComplete())
+    if (Board* board = Board::ActiveInstance(); board && board->LevelIsComplete())
         GlobalMovementSpeed = 1;
 }
 
@@ -53,22 +53,22 @@ std::vector<BackgroundMovableController*> BackgroundController::DriftingElements
 }
 
 void BackgroundController::SaveStateBeforeReload() {
-    ProgressKeeper* keeper = ProgressKeeper::Instance();
-    if (!keeper)
+    SessionStore* store = engine::ListenerSlot<SessionStore>::Get();
+    if (!store)
         return;
     std::vector<engine::Vector2> places;
     places.reserve(20);
     for (BackgroundMovableController* element : DriftingElements())
         if (auto* rect = element->GetComponent<engine::RectTransform>())
             places.push_back(rect->AnchoredPosition);
-    keeper->SetSessionData(kSessionKey, places);
+    store->SetSessionData(kSessionKey, places);
 }
 
 void BackgroundController::RestoreState() {
-    ProgressKeeper* keeper = ProgressKeeper::Instance();
-    if (!keeper)
+    SessionStore* store = engine::ListenerSlot<SessionStore>::Get();
+    if (!store)
         return;
-    std::any saved = keeper->GetSessionData(kSessionKey);
+    std::any saved = store->GetSessionData(kSessionKey);
     const auto* places = std::any_cast<std::vector<engine::Vector2>>(&saved);
     if (!places)
         return;

@@ -1,5 +1,6 @@
 #include "presentation/BoardLightController.h"
 
+#include "core/BoardGeometry.h"
 #include "core/PuzzleTile.h"
 #include "engine/SceneObject.h"
 #include "presentation/BoardShadingRoot.h"
@@ -10,7 +11,8 @@ namespace {
 // The grid covers a 5-cell board with 3 columns on each side and 7 rows below and above.
 constexpr int kFirstColumn = -3, kLastColumn = 7;
 constexpr int kFirstRow = -7, kLastRow = 11;
-constexpr float kHalfBoard = 2.5f;
+// The grid is laid out on the cells of a 5-cell board, extended past its edges.
+constexpr BoardGeometry kGridBoard{5, 5};
 
 } // namespace
 
@@ -26,9 +28,9 @@ void BoardLightController::RegenerateLights() {
     BoardShadingRoot::Clear(*BackBoardRoot);
     for (int y = kFirstRow; y <= kLastRow; ++y)
         for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-            engine::SceneObject* light = BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot,
-                                                                 static_cast<float>(x) - kHalfBoard + 0.5f,
-                                                                 static_cast<float>(y) - kHalfBoard + 0.5f);
+            const engine::Vector3 centre = kGridBoard.CellCentre(x, y);
+            engine::SceneObject* light =
+                BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot, centre.x, centre.y);
             m_PositionToBackQuad.Set(PuzzleTile::GetPositionHash(x, y), light->GetComponent<LightQuad>());
         }
 }

@@ -1,9 +1,9 @@
 #include "presentation/BottomController.h"
 
+#include "core/Board.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
-#include "playground/PlaygroundController.h"
 
 void BottomController::RegenerateBottom(int boardSizeX, int boardSizeY) {
     const float n = static_cast<float>(boardSizeX), m = static_cast<float>(boardSizeY);
@@ -27,7 +27,7 @@ void BottomController::SetCornerQuadsVisible(bool shouldBeVisible) {
 }
 
 void BottomController::UpdateCurrentPicture() {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (BottomMaterial && playground)
-        BottomMaterial->SetMainTexture(playground->CurrentPicture);
+    const Board* board = Board::ActiveInstance();
+    if (BottomMaterial && board)
+        BottomMaterial->SetMainTexture(board->CurrentPicture);
 }

@@ -1,7 +1,7 @@
 #include "presentation/LightQuad.h"
 
+#include "core/PresentationSettings.h"
 #include "engine/render/Material.h"
-#include "presentation/PresentationSettings.h"
 
 namespace {
 

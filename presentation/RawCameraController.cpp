@@ -2,6 +2,7 @@
 
 #include "core/GameLayers.h"
 
+#include "core/Board.h"
 #include "core/FragmentController.h"
 #include "core/InternalQuad.h"
 #include "engine/SceneObject.h"
@@ -9,7 +10,6 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
-#include "playground/PlaygroundController.h"
 
 #include <cmath>
 
@@ -47,8 +47,8 @@ engine::GraphicsDevice* CurrentDevice() {
 } // namespace
 
 void RawCameraController::Start() {
-    if (const PlaygroundController* playground = PlaygroundController::ActiveInstance()) {
-        std::vector<FragmentController*> fragments = playground->Fragments();
+    if (const Board* board = Board::ActiveInstance()) {
+        std::vector<FragmentController*> fragments = board->Fragments();
         if (!fragments.empty())
             SingleFragment = fragments.front();
     }
@@ -61,10 +61,10 @@ void RawCameraController::RenderAllFragments() {
         device->Clear(true, true, kOutputClearColor);
         device->SetRenderTarget(previous);
     }
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (!playground)
+    const Board* board = Board::ActiveInstance();
+    if (!board)
         return;
-    for (FragmentController* fragment : playground->Fragments()) {
+    for (FragmentController* fragment : board->Fragments()) {
         if (PreviousCameraController)
             PreviousCameraController->SingleFragment = fragment;
         SingleFragment = fragment;
@@ -76,12 +76,12 @@ void RawCameraController::RenderAllFragments() {
 }
 
 void RawCameraController::OnPreCull() {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (!playground)
+    const Board* board = Board::ActiveInstance();
+    if (!board)
         return;
-    const float n = static_cast<float>(playground->BoardSizeX);
+    const float n = static_cast<float>(board->BoardSizeX);
     if (MyCamera)
-        MyCamera->OrthographicSize = playground->GetTransform().LocalScale().x * (n + 1) * 0.5f;
+        MyCamera->OrthographicSize = board->Zoom() * (n + 1) * 0.5f;
     m_OriginalPositions.Clear();
     m_OriginalScales.Clear();
     if (FragmentController* fragment = SingleFragment.Get())
@@ -101,9 +101,9 @@ void RawCameraController::StageSingleFragment(FragmentController& fragment) {
 }
 
 void RawCameraController::StageAllFragments() {
-    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
-    const int halfX = playground.BoardSizeX / 2, halfY = playground.BoardSizeY / 2;
-    for (FragmentController* fragment : playground.Fragments()) {
+    const Board& board = Board::RequiredActiveInstance();
+    const int halfX = board.BoardSizeX / 2, halfY = board.BoardSizeY / 2;
+    for (FragmentController* fragment : board.Fragments()) {
         engine::Transform& transform = fragment->GetTransform();
         m_OriginalPositions.Set(fragment, transform.LocalPosition());
         m_OriginalScales.Set(fragment, transform.LocalScale());
@@ -116,10 +116,10 @@ void RawCameraController::StageAllFragments() {
 
 void RawCameraController::SubstituteMaterials(FragmentController& fragment) {
     m_OriginalMaterials.Clear();
-    const PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    const Board& board = Board::RequiredActiveInstance();
     const Vector3 size = fragment.ComputeSize();
     const int w = Span(size.x), h = Span(size.y);
-    const engine::Vector4 p{static_cast<float>(playground.BoardSizeX + 1), static_cast<float>(w % 2) * 0.5f,
+    const engine::Vector4 p{static_cast<float>(board.BoardSizeX + 1), static_cast<float>(w % 2) * 0.5f,
                             static_cast<float>(h % 2) * 0.5f, 0};
     for (MeshRenderer* renderer : fragment.GetSceneObject().GetComponentsInChildren<MeshRenderer>(true)) {
         if (DrawsWith(*renderer, kBevelMaterial) && renderer->Enabled()) {
@@ -195,10 +195,10 @@ void RawCameraController::RestoreMaterials(FragmentController& fragment) {
 }
 
 void RawCameraController::OnRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (OutputRenderTexture && SingleFragment && OutputRenderTextureMaterial && playground) {
-        const float n = static_cast<float>(playground->BoardSizeX);
-        const float m = static_cast<float>(playground->BoardSizeY);
+    const Board* board = Board::ActiveInstance();
+    if (OutputRenderTexture && SingleFragment && OutputRenderTextureMaterial && board) {
+        const float n = static_cast<float>(board->BoardSizeX);
+        const float m = static_cast<float>(board->BoardSizeY);
         const Vector3 f = SingleFragment->ComputeCenteredFinalPosition();
         Blit(source, OutputRenderTexture.get(), *OutputRenderTextureMaterial, {n / (n + 1), n / (n + 1)},
              {-(f.x - n * 0.5f) / (n + 1), -(f.y - m * 0.5f) / (n + 1)});

@@ -1,10 +1,11 @@
 #include "services/RemoteConfigManager.h"
 
+#include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
-#include "shell/LoadingSceneController.h"
+#include "services/LateLoaderTasks.h"
 
 #include <cmath>
 #include <limits>
@@ -29,7 +30,8 @@ void RemoteConfigManager::Awake() {
     if (!ClaimInstance())
         return;
     SetDefaults();
-    m_LoadingTask = LoadingSceneController::AddLateLoaderTask(true);
+    if (LateLoaderTasks* tasks = engine::ListenerSlot<LateLoaderTasks>::Get())
+        m_LoadingTask = tasks->AddTask(true);
 }
 
 void RemoteConfigManager::Update() {

@@ -1,5 +1,6 @@
 #include "shell/AudioManager.h"
 
+#include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/Preferences.h"
@@ -45,9 +46,30 @@ private:
 
 } // namespace
 
+void AudioManager::PlayPlaygroundSound(Sound sound, float pitch) {
+    const AudioSettings& settings = *Settings;
+    switch (sound) {
+    case Sound::DragStart:
+        return PlaySound(settings.DragStart, pitch);
+    case Sound::DragOnBoard:
+        return PlaySound(settings.DragOnBoard, pitch);
+    case Sound::DragOutsideBoard:
+        return PlaySound(settings.DragOutsideBoard, pitch);
+    case Sound::PlacedOnBoard:
+        return PlaySound(settings.PlacedOnBoard, pitch);
+    case Sound::PlacedOutsideBoard:
+        return PlaySound(settings.PlacedOutsideBoard, pitch);
+    case Sound::WrongPlacement:
+        return PlaySound(settings.WrongPlacement, pitch);
+    case Sound::GameWon:
+        return PlaySound(settings.GameWon, pitch);
+    }
+}
+
 void AudioManager::Awake() {
     if (!ClaimInstance())
         return;
+    engine::ListenerSlot<PlaygroundAudio>::Set(*this);
 
     std::vector<engine::AudioSource*> sources = GetSceneObject().GetComponents<engine::AudioSource>();
     if (sources.size() < 2)

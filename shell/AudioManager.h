@@ -3,6 +3,7 @@
 #include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "engine/audio/AudioSource.h"
+#include "playground/PlaygroundAudio.h"
 #include "shell/AudioSettings.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ class AudioClip;
 // Plays the music and the game's sound effects and keeps the music, sound and vibration switches in
 // the preference store. The first audio source of its object plays the music; the others are the
 // pool for effects. The first manager survives scene loads; a later one removes itself.
-class AudioManager : public engine::PersistentSingleton<AudioManager> {
+class AudioManager : public engine::PersistentSingleton<AudioManager>, public PlaygroundAudio {
 public:
     static constexpr const char* PrefsMusicKey = "IsMusicEnabled";
     static constexpr const char* PrefsSoundKey = "IsSoundEnabled";
@@ -50,7 +51,11 @@ public:
     // Plays the set's next clip; the set advances also when sound is off.
     void PlaySound(const AudioClipsWithVolume& sound, float pitch);
     void PlaySound(const AudioClipWithVolume& sound, float pitch);
-    void StopDraggingSound();
+    void StopDraggingSound() override;
+    // The playground's sounds, from the settings.
+    bool HasSoundSettings() const override { return Settings != nullptr; }
+    void PlayPlaygroundSound(Sound sound, float pitch) override;
+    float NextDragSoundInterval() const override { return Settings->NextDragSoundInterval; }
     // Plays the clip on the music source whatever the music switch says.
     void PlayMusic(const std::shared_ptr<engine::AudioClip>& clip);
     void StopMusic();

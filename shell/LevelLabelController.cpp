@@ -1,8 +1,8 @@
 #include "shell/LevelLabelController.h"
 
+#include "core/Board.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
-#include "playground/PlaygroundController.h"
 
 #include <string_view>
 
@@ -31,8 +31,7 @@ void LevelLabelController::Start() {
     if (!text || !progress)
         return;
     std::string label = std::to_string(progress->CurrentLevel());
-    if (const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-        playground && playground->DebugMode)
+    if (const Board* board = Board::ActiveInstance(); board && board->DebugMode)
         label += "\n" + DebugFileName(progress->CurrentLevelFile());
     text->SetText(std::move(label));
 }

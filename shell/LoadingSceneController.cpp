@@ -1,6 +1,7 @@
 #include "shell/LoadingSceneController.h"
 
 #include "engine/Application.h"
+#include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
@@ -15,7 +16,8 @@ constexpr int kFirstLoadingFrame = 3;
 } // namespace
 
 void LoadingSceneController::Awake() {
-    ClaimInstance();
+    if (ClaimInstance())
+        engine::ListenerSlot<LateLoaderTasks>::Set(*this);
 }
 
 void LoadingSceneController::Start() {

@@ -3,9 +3,9 @@
 #include "engine/AsyncOperation.h"
 #include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
+#include "services/LateLoaderTasks.h"
 #include "shell/LoaderSettings.h"
 #include "shell/LoadingSceneStage.h"
-#include "shell/LoadingTask.h"
 
 #include <memory>
 #include <vector>
@@ -13,12 +13,15 @@
 // Walks the app from the loader scene through the late-loader scene into the main scene, holding the
 // main scene's activation back until the late-loader services' tasks are done, then lets the
 // loading canvas fade out and destroys itself.
-class LoadingSceneController : public engine::PersistentSingleton<LoadingSceneController> {
+class LoadingSceneController : public engine::PersistentSingleton<LoadingSceneController>,
+                               public LateLoaderTasks {
 public:
     std::shared_ptr<const LoaderSettings> Settings;
 
     // A new task of the live controller, or none when no controller is alive.
     static std::shared_ptr<LoadingTask> AddLateLoaderTask(bool isRequired);
+    // The same, for the services that hold the sequence back.
+    std::shared_ptr<LoadingTask> AddTask(bool isRequired) override { return AddLateLoaderTask(isRequired); }
 
     void ChangeStageWithNotification(LoadingSceneStage newStage);
     LoadingSceneStage CurrentStage() const { return m_CurrentStage; }

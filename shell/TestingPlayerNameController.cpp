@@ -1,16 +1,16 @@
 #include "shell/TestingPlayerNameController.h"
 
+#include "core/Board.h"
 #include "engine/SceneObject.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
-#include "playground/PlaygroundController.h"
 
 void TestingPlayerNameController::Awake() {
     ProgressKeeper* progress = ProgressKeeper::Instance();
     if (!progress)
         return;
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    const bool testing = playground && playground->LevelTestingMode;
+    const Board* board = Board::ActiveInstance();
+    const bool testing = board && board->LevelTestingMode;
     if (!testing && progress->PlayerName().empty())
         progress->SetPlayerName("Unknown");
     engine::SceneObject* panel = RootToControl.Get();

@@ -1,8 +1,8 @@
 #include "shell/TestingUIController.h"
 
+#include "core/Board.h"
 #include "engine/SceneObject.h"
 #include "levels/ProgressKeeper.h"
-#include "playground/PlaygroundController.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 
 void TestingUIController::Refresh() {
     const ProgressKeeper* progress = ProgressKeeper::Instance();
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    const Board* board = Board::ActiveInstance();
     // Until the reload the keeper still reports the level just completed.
-    const bool final = progress && playground && progress->CurrentLevel() == progress->AllLevelsCount() &&
-                       playground->LevelIsComplete();
+    const bool final = progress && board && progress->CurrentLevel() == progress->AllLevelsCount() &&
+                       board->LevelIsComplete();
     Show(NormalUI, !final);
     Show(FinalUI, final);
 }

@@ -1,10 +1,11 @@
 #include "shell/UIManager.h"
 
+#include "core/Board.h"
+#include "engine/ListenerSlot.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/InputField.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
-#include "playground/PlaygroundController.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -17,6 +18,11 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 }
 
 } // namespace
+
+void UIManager::Awake() {
+    s_ActiveInstance = this;
+    engine::ListenerSlot<LevelCompletionListener>::Set(*this);
+}
 
 void UIManager::ShowEndLevelPanel() {
     Show(EndLevelPanel, true);
@@ -85,8 +91,8 @@ void UIManager::ReportLevelRatingIfNeeded() {
 }
 
 void UIManager::UpdateDebugObjects() {
-    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    const bool debug = playground && playground->DebugMode;
+    const Board* board = Board::ActiveInstance();
+    const bool debug = board && board->DebugMode;
     for (const auto& object : DebugObjects)
         Show(object, debug);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Ref.h"
 #include "engine/SceneSingleton.h"
+#include "playground/LevelCompletionListener.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@ class SceneObject;
 
 // The main scene's panels around the board: the end-level panel with its rating and next-level
 // button, the player-name entry and the debug controls. Reports the level's rating once a scene.
-class UIManager : public engine::SceneSingleton<UIManager> {
+class UIManager : public engine::SceneSingleton<UIManager>, public LevelCompletionListener {
 public:
     // Hidden until the level is complete.
     engine::Ref<engine::SceneObject> EndLevelPanel;
@@ -25,6 +26,8 @@ public:
     int LevelRating = 0;
 
     void ShowEndLevelPanel();
+    // Opens the end panel.
+    void OnLevelCompleted() override { ShowEndLevelPanel(); }
     void LikeLevel();
     void DislikeLevel();
     void OnNextLevelClicked();
@@ -37,7 +40,7 @@ public:
     bool LevelAlreadyReported() const { return m_LevelAlreadyReported; }
 
 protected:
-    void Awake() override { s_ActiveInstance = this; }
+    void Awake() override;
     void Start() override { UpdateDebugObjects(); }
     void Update() override { UpdateDebugObjects(); }
     void ReportLevelRatingIfNeeded();

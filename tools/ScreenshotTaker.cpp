@@ -1,5 +1,6 @@
 #include "tools/ScreenshotTaker.h"
 
+#include "core/Board.h"
 #include "engine/AssetFiles.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -12,7 +13,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasScaler.h"
-#include "playground/PlaygroundController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,8 +87,8 @@ std::vector<engine::Ref<engine::Camera>> ScreenshotTaker::CameraList() const {
     std::vector<engine::Camera*> cameras;
     for (const auto& camera : Cameras)
         cameras.push_back(camera.Get());
-    if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
-        cameras.push_back(playground->MainCamera.Get());
+    if (Board* board = Board::ActiveInstance())
+        cameras.push_back(board->MainCamera.Get());
     std::erase_if(cameras, [](engine::Camera* camera) { return !camera || !camera->IsActiveAndEnabled(); });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const engine::Camera* a, const engine::Camera* b) { return a->Depth < b->Depth; });

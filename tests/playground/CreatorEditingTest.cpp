@@ -4,12 +4,12 @@
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "playground/PlaygroundController.h"
-#include "presentation/PresentationSettings.h"
 
 #include <set>
 

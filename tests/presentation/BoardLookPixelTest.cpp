@@ -4,6 +4,7 @@
 
 #include "core/FragmentController.h"
 #include "core/GeneratorFragment.h"
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/PngWriter.h"
@@ -11,7 +12,6 @@
 #include "engine/render/ShaderLibrary.h"
 #include "playground/PlaygroundController.h"
 #include "presentation/GameShaders.h"
-#include "presentation/PresentationSettings.h"
 
 using engine::Color;
 using engine::Vector3;

@@ -1,4 +1,4 @@
-#include "presentation/PresentationSettings.h"
+#include "core/PresentationSettings.h"
 
 #include "engine/SettingsReader.h"
 

@@ -1,4 +1,4 @@
-#include "playground/BoardGeometry.h"
+#include "core/BoardGeometry.h"
 
 #include <cmath>
 
