@@ -12,7 +12,7 @@
 #include "engine/render/ExifOrientation.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
-#include "levels/LevelSerializationSystem.h"
+#include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 
 #include <cstdio>

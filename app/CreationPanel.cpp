@@ -12,7 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "levels/LevelSerializationSystem.h"
+#include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 
 #include <functional>

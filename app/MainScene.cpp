@@ -24,9 +24,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
+#include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 #include "tools/ScreenshotTaker.h"
 

@@ -9,8 +9,8 @@
 #include "engine/World.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
-#include "levels/LevelSerializationSystem.h"
 #include "levels/TextureFromDisk.h"
+#include "playground/LevelSerializationSystem.h"
 
 #include <benchmark/benchmark.h>
 

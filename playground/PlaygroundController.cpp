@@ -10,13 +10,13 @@
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
-#include "levels/LevelSerializationSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/BoardBuilder.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
 #include "playground/LevelCompletion.h"
+#include "playground/LevelFileLoader.h"
 #include "playground/StartLayout.h"
 #include "presentation/BackBoardController.h"
 #include "presentation/BackgroundController.h"
@@ -130,8 +130,9 @@ FragmentController* PlaygroundController::CreateFragmentWithInitialTile(PuzzleTi
 }
 
 void PlaygroundController::LoadFragmentsForCurrentLevel() {
-    if (LevelSerializationSystem* serialization = LevelSerializationSystem::ActiveInstance())
-        serialization->LoadCurrentFragmentsFromFile(ProgressKeeper::RequiredInstance().CurrentLevelFile());
+    // Start has just built the board: the level goes onto it without a second build.
+    LevelFileLoader(*this).LoadOntoBuiltBoard(ProgressKeeper::RequiredInstance().CurrentLevelFile(),
+                                              CreationMode);
     m_FragmentRenderPriority.Clear();
     m_FragmentsOnBoard.Clear();
     for (FragmentController* fragment : Fragments())

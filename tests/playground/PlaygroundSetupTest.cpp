@@ -3,7 +3,7 @@
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/physics/BoxCollider.h"
-#include "levels/LevelSerializationSystem.h"
+#include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 
 using engine::Vector3;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "engine/Ref.h"
 #include "engine/SceneSingleton.h"
-#include "levels/LevelDataFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +12,8 @@ class InputField;
 }
 class FragmentController;
 
-// Reads a level data file into the playground and writes the fragments back as text.
+// The level file controls of the main scene: reads a level data file into the playground and writes
+// the fragments back as text. Thin entry points: LevelFileLoader reads, LevelFileSaver writes.
 class LevelSerializationSystem : public engine::SceneSingleton<LevelSerializationSystem> {
 public:
     // Reads the packaged file and rebuilds the level from it.
@@ -42,13 +41,4 @@ public:
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
-
-private:
-    std::optional<std::vector<LevelDataFile::Line>> ReadLines(const std::string& filename);
-    void Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines, bool isCreationMode,
-                     const std::string& fileName);
-    void PlaceForGame(const std::vector<FragmentController*>& fragments,
-                      const std::vector<engine::Vector3>& positions);
-    void PlaceForCreation(const std::vector<FragmentController*>& fragments,
-                          const std::vector<engine::Vector3>& positions);
 };

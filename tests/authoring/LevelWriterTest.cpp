@@ -6,7 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/InputField.h"
-#include "levels/LevelSerializationSystem.h"
+#include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
 
 #include <fstream>
