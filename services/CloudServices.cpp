@@ -13,7 +13,9 @@ CloudServices::CloudServices(const ServicesSettings& settings, const std::filesy
     : m_Settings(settings), m_Http(std::make_shared<engine::HttpClient>()),
       m_Store(std::make_shared<const engine::S3Client>(settings.S3, m_Http)),
       m_Analytics(std::make_unique<CloudAnalyticsClient>(settings, m_Store, dataDir)),
-      m_RemoteConfig(std::make_unique<RemoteConfigClient>(m_Store, settings.RemoteConfigKey)) {}
+      m_RemoteConfig(std::make_unique<RemoteConfigClient>(
+          m_Store, settings.RemoteConfigKey, dataDir.empty() ? dataDir : dataDir / kStoredRemoteValuesFile)) {
+}
 
 CloudServices::~CloudServices() {
     // A hanging request must not hold the exit: cancel it before the upload thread is joined.

@@ -16,6 +16,9 @@
 // the services settings; every request runs on its HTTP worker thread.
 class CloudServices {
 public:
+    // The file in the data dir that keeps the last fetched remote values.
+    static constexpr const char* kStoredRemoteValuesFile = "remote-config.json";
+
     // Replaces the default app (the old one is shut down).
     static void Configure(const ServicesSettings& settings, const std::filesystem::path& dataDir);
     // Stores what analytics still hold, waiting up to ExitFlushSeconds (at exit).

@@ -2,6 +2,7 @@
 
 #include "engine/MainThreadQueue.h"
 #include "engine/NumberText.h"
+#include "services/RemoteConfigCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,16 @@
 #include <limits>
 #include <stdexcept>
 
-RemoteConfigClient::RemoteConfigClient(std::shared_ptr<const engine::S3Client> store, std::string key)
-    : m_Store(std::move(store)), m_Key(std::move(key)) {}
+RemoteConfigClient::RemoteConfigClient(std::shared_ptr<const engine::S3Client> store, std::string key,
+                                       std::filesystem::path storedValues)
+    : m_Store(std::move(store)) {
+    m_State->Key = std::move(key);
+    m_State->StoredValues = std::move(storedValues);
+    if (auto stored = RemoteConfigCache::Read(m_State->StoredValues, m_State->Key)) {
+        m_State->Remote = std::move(stored->Values);
+        m_State->ETag = std::move(stored->ETag);
+    }
+}
 
 void RemoteConfigClient::SetDefaultsAsync(std::map<std::string, Value> defaults, std::function<void()> done) {
     m_State->Defaults = std::move(defaults);
@@ -20,15 +29,16 @@ void RemoteConfigClient::SetDefaultsAsync(std::map<std::string, Value> defaults,
 
 void RemoteConfigClient::FetchAndActivateAsync(std::function<void()> done) {
     std::weak_ptr<State> weak = m_State;
-    m_Store->GetObject(
-        m_Key, kMaxBytes, m_State->ETag, [weak, done = std::move(done)](engine::S3Result result) mutable {
-            engine::MainThreadQueue::Post([weak, done = std::move(done), result = std::move(result)] {
-                if (std::shared_ptr<State> state = weak.lock())
-                    Completed(*state, result);
-                if (done)
-                    done();
-            });
-        });
+    m_Store->GetObject(m_State->Key, kMaxBytes, m_State->ETag,
+                       [weak, done = std::move(done)](engine::S3Result result) mutable {
+                           engine::MainThreadQueue::Post(
+                               [weak, done = std::move(done), result = std::move(result)] {
+                                   if (std::shared_ptr<State> state = weak.lock())
+                                       Completed(*state, result);
+                                   if (done)
+                                       done();
+                               });
+                       });
 }
 
 void RemoteConfigClient::Completed(State& state, const engine::S3Result& result) {
@@ -53,6 +63,7 @@ void RemoteConfigClient::Completed(State& state, const engine::S3Result& result)
     state.ETag = result.ETag;
     state.Status = FetchStatus::Success;
     state.Reason.clear();
+    RemoteConfigCache::Write(state.StoredValues, state.Key, {state.Remote, state.ETag});
 }
 
 std::variant<std::map<std::string, RemoteConfigClient::Value>, std::string>

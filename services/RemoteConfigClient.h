@@ -3,6 +3,7 @@
 #include "engine/net/S3Client.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 // The remote-configuration client: one JSON object in the bucket (a flat map of key → number or
 // string), fetched with a conditional GET on the last ETag, so an unchanged object costs a 304.
 // Every completion runs on the main thread (through MainThreadQueue), where the values are read.
+// The values of the last successful fetch are kept in a file (RemoteConfigCache) and put in force
+// again when the next client is made, before any fetch.
 class RemoteConfigClient {
 public:
     using Value = std::variant<int64_t, double, std::string>;
@@ -19,7 +22,9 @@ public:
 
     static constexpr size_t kMaxBytes = 256 * 1024;
 
-    RemoteConfigClient(std::shared_ptr<const engine::S3Client> store, std::string key);
+    // storedValues: the file that keeps the last fetched values; empty keeps none.
+    RemoteConfigClient(std::shared_ptr<const engine::S3Client> store, std::string key,
+                       std::filesystem::path storedValues = {});
 
     void SetDefaultsAsync(std::map<std::string, Value> defaults, std::function<void()> done);
     // Fetches the object and, when it is new and valid, puts its values in force.
@@ -29,6 +34,8 @@ public:
     // Why the last fetch failed; empty after a success.
     const std::string& LastFailureReason() const { return m_State->Reason; }
 
+    // Whether a fetch, of this run or (stored) of an earlier one, set the key.
+    bool HasFetchedValue(const std::string& key) const { return m_State->Remote.contains(key); }
     // The value in force (remote, else default); throws std::runtime_error when the key has none or
     // its value does not convert.
     int64_t GetInt64(const std::string& key) const;
@@ -44,6 +51,8 @@ private:
         std::map<std::string, Value> Defaults;
         std::map<std::string, Value> Remote;
         std::string ETag;
+        std::string Key;
+        std::filesystem::path StoredValues;
         FetchStatus Status = FetchStatus::NoFetchYet;
         std::string Reason;
     };
@@ -52,7 +61,6 @@ private:
     static void Completed(State& state, const engine::S3Result& result);
 
     std::shared_ptr<const engine::S3Client> m_Store;
-    std::string m_Key;
     // Shared with the completions in flight, which let go of it once the client is gone.
     std::shared_ptr<State> m_State = std::make_shared<State>();
 };

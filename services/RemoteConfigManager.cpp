@@ -2,21 +2,32 @@
 
 #include "engine/ListenerSlot.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
+#include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
 #include "services/LateLoaderTasks.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr int kMinutesBetweenFetches = 10;
+constexpr double kSecondsBetweenFetches = 10 * 60;
+// A store that keeps failing is tried at least once an hour.
+constexpr double kMaximumSecondsBetweenFetches = 60 * 60;
 
 RemoteConfigClient* Client() {
     std::shared_ptr<CloudServices> services = CloudServices::Instance();
     return services ? &services->RemoteConfig() : nullptr;
+}
+
+float LaunchBudgetSeconds() {
+    std::shared_ptr<CloudServices> services = CloudServices::Instance();
+    return services ? services->Settings().RemoteConfigLaunchBudgetSeconds
+                    : ServicesSettings().RemoteConfigLaunchBudgetSeconds;
 }
 
 bool CheckFailed() {
@@ -44,6 +55,22 @@ void RemoteConfigManager::Update() {
     // Without the cloud services the game starts with the safe defaults.
     if (CheckFailed() && m_LoadingTask)
         m_LoadingTask->ReportTaskCompleted();
+    WaitWithinLaunchBudget();
+}
+
+void RemoteConfigManager::WaitWithinLaunchBudget() {
+    if (!m_LoadingTask || m_LoadingTask->IsReady())
+        return;
+    const double now = LaunchClock ? LaunchClock() : RealSeconds();
+    if (!m_LaunchStartedAt)
+        m_LaunchStartedAt = now;
+    const float budget = LaunchBudgetSeconds();
+    if (now - *m_LaunchStartedAt < budget)
+        return;
+    engine::Log::Warning("Remote configuration: no answer within the launch budget of " +
+                         engine::NumberText::Format(budget) +
+                         " s; the game starts on the values it has and the fetch goes on");
+    m_LoadingTask->ReportTaskCompleted();
 }
 
 void RemoteConfigManager::SetSafeDefault(const std::string& keyName, SafeDefault val) {
@@ -78,6 +105,7 @@ void RemoteConfigManager::InitializeRealRemoteConfig() {
 
 std::shared_ptr<engine::AsyncOperation> RemoteConfigManager::FetchDataAsync() {
     auto fetchTask = std::make_shared<engine::AsyncOperation>();
+    m_Fetching = true;
     RemoteConfigClient* client = Client();
     if (!client) {
         FetchComplete(fetchTask);
@@ -91,28 +119,50 @@ std::shared_ptr<engine::AsyncOperation> RemoteConfigManager::FetchDataAsync() {
     return fetchTask;
 }
 
+double RemoteConfigManager::RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+RetryBackoff RemoteConfigManager::MakeBackoff() {
+    return RetryBackoff(kSecondsBetweenFetches, kMaximumSecondsBetweenFetches);
+}
+
 void RemoteConfigManager::FetchComplete(const std::shared_ptr<engine::AsyncOperation>& fetchTask) {
-    if (RemoteConfigClient* client = Client();
-        client && client->LastFetchStatus() == RemoteConfigClient::FetchStatus::Failure)
+    m_Fetching = false;
+    RemoteConfigClient* client = Client();
+    double wait = 0;
+    if (client && client->LastFetchStatus() == RemoteConfigClient::FetchStatus::Failure) {
+        wait = m_Backoff.Failed(engine::Random::Value());
         engine::Log::Warning("Remote configuration: the fetch failed (" + client->LastFailureReason() +
-                             "); the values in force stay");
+                             "); the values in force stay, next try in " +
+                             engine::NumberText::Format(static_cast<int>(wait)) + " s");
+    } else {
+        wait = m_Backoff.Succeeded();
+    }
     if (m_LoadingTask)
         m_LoadingTask->ReportTaskCompleted();
-    StartRoutine(FetchDataAfterSomeTime(kMinutesBetweenFetches));
+    StartRoutine(FetchDataAfterSomeTime(wait));
     fetchTask->Complete();
 }
 
-engine::Routine RemoteConfigManager::FetchDataAfterSomeTime(int minutes) {
-    co_await engine::WaitSeconds{static_cast<float>(minutes) * 60};
+engine::Routine RemoteConfigManager::FetchDataAfterSomeTime(double seconds) {
+    co_await engine::WaitSeconds{static_cast<float>(seconds)};
     FetchDataAsync();
 }
 
 template <typename T, typename Read>
 T RemoteConfigManager::Get(const std::string& keyName, T safeDefault, Read read) const {
     try {
-        if (IsInitialized()) {
-            RemoteConfigClient* client = Client();
+        RemoteConfigClient* client = Client();
+        if (IsInitialized())
             return client ? read(*client) : safeDefault;
+        // Before the client takes the defaults, the values of the last fetch (an earlier run's,
+        // stored) come first.
+        if (client && client->HasFetchedValue(keyName)) {
+            try {
+                return read(*client);
+            } catch (...) {
+            }
         }
         auto found = m_SafeDefaults.find(keyName);
         if (found != m_SafeDefaults.end())

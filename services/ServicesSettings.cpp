@@ -27,10 +27,13 @@ void ServicesSettings::ReadFile(const std::filesystem::path& file) {
         reader.Read("BatchEvents", BatchEvents);
         reader.Read("OutboxCapacity", OutboxCapacity);
         reader.Read("ExitFlushSeconds", ExitFlushSeconds);
+        reader.Read("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds);
         reader.Read("StorePageUrl", StorePageUrl);
         reader.RequireAbove("UploadIntervalSeconds", UploadIntervalSeconds, 0);
         reader.RequireRange("BatchEvents", BatchEvents, 1, 100000);
         reader.RequireRange("OutboxCapacity", OutboxCapacity, 1, 10000000);
         reader.RequireAtLeast("ExitFlushSeconds", ExitFlushSeconds, 0);
+        reader.RequireAtLeast("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds, 0);
+        reader.RequireAtMost("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds, 60);
     });
 }

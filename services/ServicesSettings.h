@@ -18,6 +18,9 @@ struct ServicesSettings {
     int BatchEvents = 500;
     // Events kept while offline; above that the oldest go.
     int OutboxCapacity = 10000;
+    // How long the player waits at launch for the remote configuration; past it the game starts on
+    // the values it has and the fetch goes on.
+    float RemoteConfigLaunchBudgetSeconds = 3;
     // How long the game waits at exit for the last batch to be stored.
     float ExitFlushSeconds = 3;
     // The store page the rating prompt opens; empty: no review flow.

@@ -14,12 +14,15 @@
 #include <vector>
 
 // A server on 127.0.0.1 that looks like a store in trouble: it accepts connections and never
-// answers (Hang), answers every request with 500 (Answer500), or stops listening (Refuse). It can
+// answers (Hang), accepts and holds the request unread (Hold), answers every request with 500
+// (Answer500), or stops listening (Refuse). It can
 // first pass a number of connections (never an upload) through to a real store, so that a game
-// starts with working services and then loses them.
+// starts with working services and then loses them, and Release it later to pass everything
+// through from then on, the connections it holds too (a store that answers late or comes back).
+// Port 0 listens on a free port (see Port).
 class MisbehavingServer {
 public:
-    enum class Mode { Hang, Answer500, Refuse };
+    enum class Mode { Hang, Hold, Answer500, Refuse };
 
     MisbehavingServer(int port, Mode mode, int forwardFirst = 0, int storePort = 0)
         : m_Mode(mode), m_ForwardFirst(forwardFirst), m_StorePort(storePort) {
@@ -27,11 +30,14 @@ public:
         int yes = 1;
         ::setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in address = Address(port);
+        socklen_t length = sizeof address;
         if (::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_Listener, 16) != 0) {
+            ::listen(m_Listener, 16) != 0 ||
+            ::getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             ::close(m_Listener);
             throw std::runtime_error("cannot listen on port " + std::to_string(port));
         }
+        m_Port = ntohs(address.sin_port);
         m_Thread = std::thread([this] { Serve(); });
     }
     ~MisbehavingServer() {
@@ -41,10 +47,18 @@ public:
             relay.join();
         for (int client : m_Clients)
             ::close(client);
+        for (int client : m_Held)
+            ::close(client);
         if (m_Listener >= 0)
             ::close(m_Listener);
     }
     int Connections() const { return m_Connections; }
+    int Port() const { return m_Port; }
+    // GET requests answered with 500.
+    int FailedGets() const { return m_FailedGets; }
+    std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    // From now on every connection, held or new, goes through to the store.
+    void Release() { m_Release = true; }
 
 private:
     static sockaddr_in Address(int port) {
@@ -56,6 +70,11 @@ private:
     }
     void Serve() {
         while (!m_Stop) {
+            if (m_Release && !m_Held.empty()) {
+                for (int client : m_Held)
+                    m_Relays.emplace_back([this, client] { Relay(client); });
+                m_Held.clear();
+            }
             std::vector<pollfd> fds;
             if (m_Listener >= 0)
                 fds.push_back({m_Listener, POLLIN, 0});
@@ -85,6 +104,10 @@ private:
         ++m_Connections;
         // Uploads are never passed through: which of the game's first requests comes first (an
         // upload or the fetch of the remote configuration) depends on the timing of its threads.
+        if (m_Release) {
+            m_Relays.emplace_back([this, client] { Relay(client); });
+            return;
+        }
         if (m_Forwarded < m_ForwardFirst && !IsUpload(client)) {
             ++m_Forwarded;
             m_Relays.emplace_back([this, client] { Relay(client); });
@@ -98,7 +121,10 @@ private:
             ::close(client); // still listening for the requests to pass through; the rest are cut off
             return;
         }
-        m_Clients.push_back(client);
+        if (m_Mode == Mode::Hold)
+            m_Held.push_back(client);
+        else
+            m_Clients.push_back(client);
     }
     // Whether the connection's first request puts an object, from its first bytes (waiting for
     // them up to five seconds).
@@ -123,6 +149,8 @@ private:
         request.append(buffer, static_cast<size_t>(got));
         if (request.find("\r\n\r\n") == std::string::npos)
             return;
+        if (request.rfind("GET ", 0) == 0)
+            ++m_FailedGets;
         request.clear();
         static const std::string answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n";
         ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -161,10 +189,14 @@ private:
     int m_StorePort;
     int m_Listener = -1;
     std::vector<int> m_Clients;
+    std::vector<int> m_Held;
     std::vector<std::thread> m_Relays;
     std::map<int, std::string> m_Requests;
+    int m_Port = 0;
     std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Release{false};
     std::atomic<int> m_Connections{0};
+    std::atomic<int> m_FailedGets{0};
     int m_Forwarded = 0;
     std::thread m_Thread;
 };

@@ -161,10 +161,13 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
 }
 
 TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimesOut) {
-    // The check gets through to the store; the fetch of the remote configuration hangs.
+    // The check gets through to the store; the fetch of the remote configuration hangs, and times
+    // out well within the launch budget.
     MisbehavingServer store(LocalStore::SparePort(LocalStore::RemoteConfigProxy),
                             MisbehavingServer::Mode::Hang, 1, std::stoi(LocalStore::Get("S3_PORT")));
-    const auto dir = DataDir("services-held", Services(Prefix("held")));
+    json services = Services(Prefix("held"));
+    services["RemoteConfigLaunchBudgetSeconds"] = 60;
+    const auto dir = DataDir("services-held", services);
     const GameRun run = RunGame(
         dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::RemoteConfigProxy)),
         "testing", kLevelsPlayed);
@@ -176,4 +179,28 @@ TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimes
     ASSERT_NE(failed, std::string::npos) << run.Log;
     ASSERT_NE(shown, std::string::npos) << run.Log;
     EXPECT_LT(failed, shown);
+}
+
+TEST(ServicesGameTest, AStoreThatNeverAnswersHoldsTheGameOnlyForTheLaunchBudgetOnTheLastFetchedValues) {
+    const std::string prefix = Prefix("budget");
+    Put(prefix + "config/remote.json", R"({"ads_cooldown": 42})");
+    json services = Services(prefix);
+    services["RemoteConfigLaunchBudgetSeconds"] = 1;
+    services["S3"]["TotalTimeoutSeconds"] = 20;
+    const auto dir = DataDir("services-budget", services);
+    const GameRun first = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+    ASSERT_EQ(first.Status, 0) << first.Log;
+    EXPECT_EQ(first.State.at("services").at("adsCooldown"), 42);
+
+    MisbehavingServer hanging(0, MisbehavingServer::Mode::Hang);
+    const GameRun run = RunGame(dir, hanging.Endpoint(), "testing", kLevelsPlayed);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_EQ(run.State.at("storedLevelNum"), 3) << "the main scene came and its level was played";
+    EXPECT_EQ(run.State.at("services").at("adsCooldown"), 42) << "the values of the last fetch";
+    const size_t budget = run.Log.find("no answer within the launch budget of 1 s");
+    const size_t shown = run.Log.find("Scene 2 (Main) is built");
+    ASSERT_NE(budget, std::string::npos) << run.Log;
+    ASSERT_NE(shown, std::string::npos) << run.Log;
+    EXPECT_LT(budget, shown);
+    EXPECT_GT(run.Log.find("Could not resolve all dependencies"), shown) << "the check was still waiting";
 }
