@@ -31,9 +31,18 @@ std::optional<RemoteConfigCache::Entry> RemoteConfigCache::Read(const std::files
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json stored = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string problem;
+    auto entry = FromText(text.str(), key, problem);
+    if (!problem.empty())
+        Damaged(file, problem);
+    return entry;
+}
+
+std::optional<RemoteConfigCache::Entry>
+RemoteConfigCache::FromText(const std::string& text, const std::string& key, std::string& problem) {
+    const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
     if (stored.is_discarded() || !stored.is_object()) {
-        Damaged(file, "not a JSON object");
+        problem = "not a JSON object";
         return std::nullopt;
     }
     const auto storedKey = stored.find("Key");
@@ -41,7 +50,7 @@ std::optional<RemoteConfigCache::Entry> RemoteConfigCache::Read(const std::files
     const auto values = stored.find("Values");
     if (storedKey == stored.end() || !storedKey->is_string() || etag == stored.end() || !etag->is_string() ||
         values == stored.end()) {
-        Damaged(file, "\"Key\", \"ETag\" or \"Values\" is missing");
+        problem = "\"Key\", \"ETag\" or \"Values\" is missing";
         return std::nullopt;
     }
     if (storedKey->get<std::string>() != key)
@@ -49,7 +58,7 @@ std::optional<RemoteConfigCache::Entry> RemoteConfigCache::Read(const std::files
     auto parsed =
         RemoteConfigClient::Parse(values->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (auto* reason = std::get_if<std::string>(&parsed)) {
-        Damaged(file, "\"Values\": " + *reason);
+        problem = "\"Values\": " + *reason;
         return std::nullopt;
     }
     return Entry{std::move(std::get<0>(parsed)), etag->get<std::string>()};

@@ -19,6 +19,10 @@ public:
     // The entry stored for the object key; none when there is none or it was stored for another
     // key; a damaged file is reported as a warning naming it and otherwise ignored.
     static std::optional<Entry> Read(const std::filesystem::path& file, const std::string& key);
+    // The entry of a stored file's text for the object key; none when it was stored for another
+    // key, or, with the reason in problem, when the text is damaged.
+    static std::optional<Entry> FromText(const std::string& text, const std::string& key,
+                                         std::string& problem);
     // Replaces the file atomically; a failure is reported as a warning and the old file stays.
     static void Write(const std::filesystem::path& file, const std::string& key, const Entry& entry);
 };

@@ -5,8 +5,11 @@
 #include "engine/SceneObject.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
+#include "services/RemoteConfigCache.h"
 #include "services/RemoteConfigClient.h"
 #include "services/RemoteConfigManager.h"
+
+#include <fstream>
 
 using engine::SceneObject;
 using Value = RemoteConfigClient::Value;
@@ -121,4 +124,45 @@ TEST(RemoteConfigClientTest, ValuesConvertWhereTheyCanAndFailOtherwise) {
         EXPECT_THROW(client.GetInt64(key), std::runtime_error);
     }
     EXPECT_THROW(client.GetDouble("word"), std::runtime_error);
+}
+
+TEST(RemoteConfigCacheTest, TheStoredValuesOfAnotherKeyAreIgnoredAndDamagedOnesAreReported) {
+    struct Case {
+        const char* Text;
+        bool Entry;
+        bool Problem;
+    };
+    const Case cases[] = {
+        {R"({"Key": "config/remote.json", "ETag": "e", "Values": {"ads_cooldown": 42}})", true, false},
+        {R"({"Key": "other.json", "ETag": "e", "Values": {"ads_cooldown": 42}})", false, false},
+        {R"({"Key": "config/remote.json", "ETag": "e", "Values": {"ads_cooldown": [42]}})", false, true},
+        {R"({"Key": "config/remote.json", "Values": {}})", false, true},
+        {R"({"Key": "config/remote.json", "ETag": "e", "Values": {"big": 1e400}})", false, true},
+        {R"({"Key": "config/re)", false, true},
+        {"", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string problem;
+        EXPECT_EQ(RemoteConfigCache::FromText(c.Text, "config/remote.json", problem).has_value(), c.Entry);
+        EXPECT_EQ(!problem.empty(), c.Problem) << problem;
+    }
+}
+
+TEST(RemoteConfigCacheTest, WrittenValuesReadBackAndADamagedFileIsNamedAndLeftUnused) {
+    const std::filesystem::path file = TestDirectory("remote-config-cache") / "remote-config.json";
+    const std::map<std::string, Value> values{
+        {"a", int64_t{42}}, {"b", 2.0}, {"c", std::string("x")}, {"d", std::string("\xff")}};
+    RemoteConfigCache::Write(file, "config/remote.json", {values, "etag"});
+    auto entry = RemoteConfigCache::Read(file, "config/remote.json");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->ETag, "etag");
+    EXPECT_EQ(entry->Values.at("a"), Value(int64_t{42}));
+    EXPECT_EQ(entry->Values.at("b"), Value(2.0));
+    EXPECT_EQ(entry->Values.at("c"), Value(std::string("x")));
+
+    engine::LogCapture log;
+    std::ofstream(file) << "{";
+    EXPECT_FALSE(RemoteConfigCache::Read(file, "config/remote.json"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, file.string() + " are damaged"), 1);
 }
