@@ -73,6 +73,9 @@ bool CryptoManager::TestPZCImport(engine::AesCipher& aesCrypto, PZCFile& pzc, co
                            " does not read with its key file (wrong key or damaged file)");
         return false;
     }
+    if (PZCFile::FormatOf(*container) == PZCFile::Format::Legacy)
+        engine::Log::Warning("The console's container " + files.ContainerFile.string() +
+                             " is an old PZC1 container, which carries no check against damage");
     engine::Log::Info("The console's container holds " + std::to_string(pzc.KeyValueStorage.Count()) +
                       " values and " + std::to_string(pzc.FileStorage.Count()) + " files");
     return true;

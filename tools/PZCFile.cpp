@@ -1,6 +1,8 @@
 #include "tools/PZCFile.h"
 
 #include "engine/crypto/AesCipher.h"
+#include "engine/crypto/HmacSha256.h"
+#include "engine/crypto/KeyDerivation.h"
 #include "tools/BinaryWriter.h"
 
 #include <algorithm>
@@ -12,8 +14,28 @@
 
 namespace {
 
-constexpr std::uint8_t kMagic[4] = {'P', 'Z', 'C', '1'};
+constexpr std::uint8_t kLegacyMagic[4] = {'P', 'Z', 'C', '1'};
+constexpr std::uint8_t kAuthenticatedMagic[4] = {'P', 'Z', 'C', '2'};
+constexpr std::size_t kMagicSize = sizeof kLegacyMagic;
 constexpr int kIntSize = 4;
+// The MAC key is drawn from the container key under this label, so it never equals the AES key.
+constexpr std::string_view kMacKeyLabel = "Fragmora container PZC2 HMAC-SHA-256 key";
+
+static_assert(PZCFile::kTagSize == engine::HmacSha256::kSize);
+
+// The MAC key for a container key, wiped when it goes out of scope.
+class MacKey {
+public:
+    explicit MacKey(std::span<const std::uint8_t> containerKey)
+        : m_Key(engine::KeyDerivation::Derive(containerKey, kMacKeyLabel, engine::HmacSha256::kSize)) {}
+    ~MacKey() { engine::KeyDerivation::Wipe(m_Key); }
+    MacKey(const MacKey&) = delete;
+    MacKey& operator=(const MacKey&) = delete;
+    std::span<const std::uint8_t> Bytes() const { return m_Key; }
+
+private:
+    std::vector<std::uint8_t> m_Key;
+};
 
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -105,37 +127,67 @@ std::vector<std::uint8_t> PZCFile::Serialize(const engine::AesCipher& cryptoProv
     SerializeKeyValueStorage(writer);
     SerializeFileStorage(writer);
 
+    const bool authenticated = WriteFormat == Format::Authenticated;
     std::vector<std::uint8_t> file;
-    file.reserve(sizeof kMagic + CryptoIV.size() + kIntSize + body.size() + engine::AesTransform::kBlockSize);
+    file.reserve(kMagicSize + CryptoIV.size() + kIntSize + body.size() + engine::AesTransform::kBlockSize +
+                 (authenticated ? kTagSize : 0));
     BinaryWriter header(file);
-    header.Write(kMagic);
+    header.Write(authenticated ? kAuthenticatedMagic : kLegacyMagic);
     header.Write(CryptoIV);
     header.WriteLength(body.size());
     EncryptBytes(body, cryptoProvider, file);
+    if (authenticated) {
+        const engine::HmacSha256::Tag tag = engine::HmacSha256::Compute(MacKey(CryptoKey).Bytes(), file);
+        header.Write(tag);
+    }
     return file;
 }
 
+std::optional<PZCFile::Format> PZCFile::FormatOf(std::span<const std::uint8_t> data) {
+    if (data.size() < kMagicSize)
+        return std::nullopt;
+    if (std::equal(std::begin(kLegacyMagic), std::end(kLegacyMagic), data.begin()))
+        return Format::Legacy;
+    if (std::equal(std::begin(kAuthenticatedMagic), std::end(kAuthenticatedMagic), data.begin()))
+        return Format::Authenticated;
+    return std::nullopt;
+}
+
 bool PZCFile::Deserialize(std::span<const std::uint8_t> serializedData, engine::AesCipher& aesCrypto) {
-    if (serializedData.size() < sizeof kMagic)
+    if (serializedData.size() < kMagicSize)
         return false;
     try {
         CryptoKey = aesCrypto.Key();
-        if (!std::equal(std::begin(kMagic), std::end(kMagic), serializedData.begin()))
+        const std::optional<Format> format = FormatOf(serializedData);
+        if (!format)
             return false;
-        int offset = static_cast<int>(sizeof kMagic);
-        std::vector<std::uint8_t> iv(aesCrypto.IV().size());
-        ReadFromSerializedData(serializedData, offset, iv);
-        CryptoIV = iv;
-        aesCrypto.SetIV(iv);
-        const std::int32_t plainLength = ReadInt(serializedData, offset);
-        const std::vector<std::uint8_t> body = DecryptBytes(serializedData, offset, aesCrypto, plainLength);
-        int bodyOffset = 0;
-        DeserializeKeyValueStorage(body, bodyOffset);
-        DeserializeFileStorage(body, bodyOffset);
-        return bodyOffset == plainLength;
+        if (*format == Format::Legacy)
+            return ReadUnsealed(serializedData, aesCrypto);
+        const std::size_t smallest = kMagicSize + aesCrypto.IV().size() + kIntSize + kTagSize;
+        if (serializedData.size() < smallest)
+            return false;
+        const auto unsealed = serializedData.first(serializedData.size() - kTagSize);
+        // Checked before anything is decrypted or read, so damaged bytes never reach the body reader.
+        if (!engine::HmacSha256::Verify(MacKey(CryptoKey).Bytes(), unsealed, serializedData.last(kTagSize)))
+            return false;
+        return ReadUnsealed(unsealed, aesCrypto);
     } catch (...) {
         return false;
     }
+}
+
+bool PZCFile::ReadUnsealed(std::span<const std::uint8_t> unsealed, engine::AesCipher& aesCrypto) {
+    int offset = static_cast<int>(kMagicSize);
+    std::vector<std::uint8_t> iv(aesCrypto.IV().size());
+    ReadFromSerializedData(unsealed, offset, iv);
+    CryptoIV = iv;
+    aesCrypto.SetIV(iv);
+    const std::int32_t plainLength = ReadInt(unsealed, offset);
+    const std::vector<std::uint8_t> body = DecryptBytes(unsealed, offset, aesCrypto, plainLength);
+    int bodyOffset = 0;
+    DeserializeKeyValueStorage(body, bodyOffset);
+    DeserializeFileStorage(body, bodyOffset);
+    return bodyOffset == plainLength;
 }
 
 std::vector<std::uint8_t> PZCFile::DecryptBytes(std::span<const std::uint8_t> dataToDecrypt, int startOffset,

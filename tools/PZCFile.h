@@ -3,6 +3,7 @@
 #include "engine/OrderedMap.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,11 +13,22 @@ class AesCipher;
 }
 class BinaryWriter;
 
-// Named text values and named files packed into one AES-encrypted file: the magic "PZC1", the IV,
-// the plain body's length P, then the encrypted body (two counted lists of length-prefixed entries,
-// integers 32-bit little-endian). The caller's cipher holds the key; the file never stores it.
+// Named text values and named files packed into one AES-encrypted file: the magic, the IV, the plain
+// body's length P, then the encrypted body (two counted lists of length-prefixed entries, integers
+// 32-bit little-endian). The caller's cipher holds the key; the file never stores it.
+//
+// Two layouts are read and written. "PZC1" ends with the encrypted body and carries no check: a
+// damaged body mostly decrypts to other bytes that still read. "PZC2" appends an HMAC-SHA-256 tag
+// over everything before it, under a key derived from the cipher's key, so a changed byte is
+// refused before the body is decrypted.
 class PZCFile {
 public:
+    enum class Format { Legacy = 1, Authenticated = 2 };
+    // The length of the tag that ends an authenticated file.
+    static constexpr int kTagSize = 32;
+
+    // The layout Serialize writes.
+    Format WriteFormat = Format::Authenticated;
     // Initial capacity of the buffer the plain body is built in; the buffer grows past it.
     int MaxCapacity = 4194304;
     // The cipher's key as of the last Serialize or Deserialize.
@@ -26,14 +38,17 @@ public:
     engine::OrderedMap<std::string, std::string> KeyValueStorage;
     engine::OrderedMap<std::string, std::vector<std::uint8_t>> FileStorage;
 
-    // The container file's bytes, encrypted with the cipher's current key and IV. Entries go in
-    // ascending order of their names by the current locale's collation. Throws what the cipher
-    // throws, and std::length_error for an entry or body too long for 32-bit lengths.
+    // The container file's bytes in WriteFormat, encrypted with the cipher's current key and IV. Entries go
+    // in ascending order of their names by the current locale's collation. Throws what the cipher throws, and
+    // std::length_error for an entry or body too long for 32-bit lengths.
     std::vector<std::uint8_t> Serialize(const engine::AesCipher& cryptoProvider);
-    // True when the bytes held a complete, well-formed container for the cipher's key; fills both
-    // storages and sets the cipher's IV to the file's. Never throws; after false the storages'
-    // content is not to be relied on.
+    // True when the bytes held a complete, well-formed container for the cipher's key, in either
+    // layout; fills both storages and sets the cipher's IV to the file's. Never throws. An
+    // authenticated file whose tag does not match changes nothing but CryptoKey; otherwise, after
+    // false the storages' content is not to be relied on.
     bool Deserialize(std::span<const std::uint8_t> serializedData, engine::AesCipher& aesCrypto);
+    // The layout the data's magic names; none for data that is not a container.
+    static std::optional<Format> FormatOf(std::span<const std::uint8_t> data);
 
     // finalLength decrypted bytes of the data from startOffset on (bytes the data does not yield
     // stay zero); empty for empty data. Throws std::out_of_range when the offset lies outside the
@@ -58,4 +73,7 @@ private:
                                        std::span<std::uint8_t> targetArray);
     // The bytes needed for the plain body, to size its buffer once.
     std::size_t BodySize() const;
+    // Reads a file from its IV on, without the tag of an authenticated one; throws what the body
+    // readers and the decryption throw.
+    bool ReadUnsealed(std::span<const std::uint8_t> unsealed, engine::AesCipher& aesCrypto);
 };

@@ -1,11 +1,11 @@
 #include "tools/PzcTool.h"
 
-#include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
 #include "engine/crypto/AesCipher.h"
 #include "engine/crypto/CryptoError.h"
 #include "engine/ui/Utf8.h"
+#include "tools/ContainerNames.h"
 #include "tools/PZCFile.h"
 
 #include <cerrno>
@@ -63,13 +63,55 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& flag, con
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-PZCFile ReadContainer(const std::string& path, const engine::AesCipher& keyCipher) {
+// A PZC1 container reads, but nothing tells whether its bytes are the ones that were packed.
+void WarnIfUnauthenticated(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& err) {
+    if (PZCFile::FormatOf(bytes) == PZCFile::Format::Legacy)
+        err << "fragmora-pzc: warning: " << path
+            << " is an old PZC1 container, which carries no check against damage or tampering\n";
+}
+
+PZCFile ReadContainer(const std::string& path, const engine::AesCipher& keyCipher, std::ostream& err) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     engine::AesCipher cipher = keyCipher;
     PZCFile pzc;
     if (!pzc.Deserialize(bytes, cipher))
         throw ToolError(path + ": not a readable container (wrong key or damaged file)");
+    WarnIfUnauthenticated(path, bytes, err);
     return pzc;
+}
+
+std::string NameProblemText(const ContainerNames::Problem& problem) {
+    const std::string name = "'" + PzcTool::Printable(problem.Name) + "'";
+    const std::string other = "'" + PzcTool::Printable(problem.Other) + "'";
+    switch (problem.What) {
+    case ContainerNames::Problem::Kind::Unsafe:
+        return "the file name " + name + " would leave the folder it is extracted into";
+    case ContainerNames::Problem::Kind::Duplicate:
+        return problem.Name == problem.Other
+                   ? "the file " + name + " is given twice"
+                   : "the file names " + name + " and " + other + " name the same file";
+    case ContainerNames::Problem::Kind::FileAndFolder:
+        return "the file " + name + " would also be the folder of " + other;
+    }
+    return {};
+}
+
+// Why a checked name cannot be written below dir: something in the way that is not a folder, or a
+// target that is not a regular file. Looked at for every entry before anything is written.
+std::optional<std::string> Obstacle(const fs::path& dir, const std::string& normalizedName) {
+    std::error_code ignored;
+    const auto typeOf = [&ignored](const fs::path& path) { return fs::symlink_status(path, ignored).type(); };
+    fs::path path = dir;
+    for (const fs::path& part : fs::path(normalizedName)) {
+        const fs::file_type type = typeOf(path);
+        if (type != fs::file_type::not_found && type != fs::file_type::directory)
+            return path.string() + " is in the way and is not a folder";
+        path /= part;
+    }
+    const fs::file_type type = typeOf(path);
+    if (type != fs::file_type::not_found && type != fs::file_type::regular)
+        return path.string() + " exists and is not a regular file";
+    return std::nullopt;
 }
 
 } // namespace
@@ -81,6 +123,7 @@ struct PzcTool::Arguments {
     std::vector<std::string> Values;
     std::vector<std::string> Files;
     std::vector<std::string> Positional;
+    bool Legacy = false;
 
     static Arguments Parse(const std::vector<std::string>& args) {
         if (args.empty())
@@ -102,6 +145,8 @@ struct PzcTool::Arguments {
                 parsed.Values.push_back(value());
             else if (arg == "--file")
                 parsed.Files.push_back(value());
+            else if (arg == "--legacy")
+                parsed.Legacy = true;
             else if (arg.size() > 1 && arg[0] == '-')
                 throw UsageError("unknown option " + PzcTool::Printable(arg));
             else
@@ -118,14 +163,15 @@ struct PzcTool::Arguments {
             throw UsageError(Command + (key ? " needs --key FILE" : " takes no --key"));
         if (output != !Output.empty())
             throw UsageError(Command + (output ? " needs -o OUT.pzc" : " takes no -o"));
-        if (Command != "pack" && (!Values.empty() || !Files.empty()))
-            throw UsageError(Command + " takes no --value or --file");
+        if (Command != "pack" && (!Values.empty() || !Files.empty() || Legacy))
+            throw UsageError(Command + " takes no --value, --file or --legacy");
     }
 };
 
 std::string PzcTool::Usage() {
     return "usage: fragmora-pzc new-key FILE\n"
-           "       fragmora-pzc pack --key FILE -o OUT.pzc [--value NAME=TEXT]... [--file NAME=PATH]...\n"
+           "       fragmora-pzc pack --key FILE -o OUT.pzc [--legacy] [--value NAME=TEXT]... [--file "
+           "NAME=PATH]...\n"
            "       fragmora-pzc list --key FILE IN.pzc\n"
            "       fragmora-pzc extract --key FILE IN.pzc DIR";
 }
@@ -138,9 +184,9 @@ int PzcTool::Run(const std::vector<std::string>& args, std::ostream& out, std::o
         if (arguments.Command == "pack")
             return Pack(arguments, out);
         if (arguments.Command == "list")
-            return ListCommand(arguments, out);
+            return ListCommand(arguments, out, err);
         if (arguments.Command == "extract")
-            return Extract(arguments, out);
+            return Extract(arguments, out, err);
         throw UsageError("unknown command " + Printable(arguments.Command));
     } catch (const UsageError& error) {
         err << "fragmora-pzc: " << error.what() << "\n" << Usage() << "\n";
@@ -175,12 +221,18 @@ int PzcTool::Pack(const Arguments& arguments, std::ostream& out) {
             throw UsageError("the value " + Printable(name) + " is given twice");
         pzc.KeyValueStorage.Set(name, value);
     }
-    for (const std::string& text : arguments.Files) {
-        auto [name, path] = SplitAssignment("--file", text);
-        if (pzc.FileStorage.Contains(name))
-            throw UsageError("the file " + Printable(name) + " is given twice");
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string_view> names;
+    for (const std::string& text : arguments.Files)
+        files.push_back(SplitAssignment("--file", text));
+    for (const auto& [name, path] : files)
+        names.push_back(name);
+    // Refused here what extract would refuse, before any file is read.
+    if (const auto problem = ContainerNames::Check(names))
+        throw UsageError(NameProblemText(*problem));
+    for (const auto& [name, path] : files)
         pzc.FileStorage.Set(name, ReadWholeFile(path));
-    }
+    pzc.WriteFormat = arguments.Legacy ? PZCFile::Format::Legacy : PZCFile::Format::Authenticated;
     const std::vector<std::uint8_t> bytes = pzc.Serialize(cipher);
     WriteWholeFile(arguments.Output, bytes);
     out << "Wrote " << arguments.Output << ": " << pzc.KeyValueStorage.Count() << " values, "
@@ -188,13 +240,14 @@ int PzcTool::Pack(const Arguments& arguments, std::ostream& out) {
     return 0;
 }
 
-int PzcTool::ListCommand(const Arguments& arguments, std::ostream& out) {
+int PzcTool::ListCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     arguments.Expect(1, true, false);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
     const std::vector<std::uint8_t> bytes = ReadWholeFile(arguments.Positional[0]);
     std::string error;
     if (!List(bytes, cipher.Key(), out, error))
         throw ToolError(arguments.Positional[0] + ": " + error);
+    WarnIfUnauthenticated(arguments.Positional[0], bytes, err);
     return 0;
 }
 
@@ -222,18 +275,26 @@ bool PzcTool::List(std::span<const std::uint8_t> container, std::span<const std:
     return true;
 }
 
-int PzcTool::Extract(const Arguments& arguments, std::ostream& out) {
+int PzcTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     arguments.Expect(2, true, false);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
-    const PZCFile pzc = ReadContainer(arguments.Positional[0], cipher);
+    const std::string& container = arguments.Positional[0];
+    const PZCFile pzc = ReadContainer(container, cipher, err);
     const fs::path dir = arguments.Positional[1];
-    // Every name is checked before anything is written.
+    // Every entry is checked before anything is written, so a refused one leaves nothing behind.
+    std::vector<std::string_view> names;
+    for (const auto& entry : pzc.FileStorage)
+        names.push_back(entry.Key);
+    if (const auto problem = ContainerNames::Check(names))
+        throw ToolError(container + ": " + NameProblemText(*problem) + "; nothing extracted");
     std::vector<std::pair<fs::path, const std::vector<std::uint8_t>*>> targets;
     for (const auto& entry : pzc.FileStorage) {
         auto path = ExtractPath(dir, entry.Key);
         if (!path)
-            throw ToolError(arguments.Positional[0] + ": the stored name '" + Printable(entry.Key) +
-                            "' would leave " + dir.string() + "; nothing extracted");
+            throw ToolError(container + ": the stored name '" + Printable(entry.Key) + "' would leave " +
+                            dir.string() + "; nothing extracted");
+        if (const auto obstacle = Obstacle(dir, *ContainerNames::Normalized(entry.Key)))
+            throw ToolError(container + ": " + *obstacle + "; nothing extracted");
         targets.emplace_back(*path, &entry.Value);
     }
     for (const auto& [path, content] : targets) {
@@ -248,20 +309,16 @@ int PzcTool::Extract(const Arguments& arguments, std::ostream& out) {
 }
 
 std::optional<fs::path> PzcTool::ExtractPath(const fs::path& dir, std::string_view name) {
-    if (!engine::AssetFiles::IsSafeName(name))
+    const std::optional<std::string> normalized = ContainerNames::Normalized(name);
+    if (!normalized)
         return std::nullopt;
     fs::path path = dir;
-    fs::path relative{std::string(name)};
-    for (const fs::path& part : relative) {
-        if (part == "." || part.empty())
-            continue;
+    for (const fs::path& part : fs::path(*normalized)) {
         path /= part;
         std::error_code ignored;
         if (fs::is_symlink(fs::symlink_status(path, ignored)))
             return std::nullopt;
     }
-    if (path == dir)
-        return std::nullopt;
     return path;
 }
 

@@ -23,7 +23,8 @@ public:
     static bool List(std::span<const std::uint8_t> container, std::span<const std::uint8_t> key,
                      std::ostream& out, std::string& error);
     // The path under dir for a stored file name; none when the name would leave dir (empty,
-    // absolute, "..", a backslash or NUL, or a symbolic link on the way).
+    // absolute, "..", a backslash or NUL, or a symbolic link on the way). Names are checked with
+    // ContainerNames.
     static std::optional<std::filesystem::path> ExtractPath(const std::filesystem::path& dir,
                                                             std::string_view name);
     // Text shown on a terminal: control characters and bytes that are not UTF-8 appear as \xNN.
@@ -33,6 +34,6 @@ private:
     struct Arguments;
     static int NewKey(const Arguments& arguments, std::ostream& out);
     static int Pack(const Arguments& arguments, std::ostream& out);
-    static int ListCommand(const Arguments& arguments, std::ostream& out);
-    static int Extract(const Arguments& arguments, std::ostream& out);
+    static int ListCommand(const Arguments& arguments, std::ostream& out, std::ostream& err);
+    static int Extract(const Arguments& arguments, std::ostream& out, std::ostream& err);
 };

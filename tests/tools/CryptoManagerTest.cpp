@@ -32,9 +32,10 @@ protected:
     }
 
     // A key file and a container with one value and one file, made with that key.
-    void WriteGoodFiles() {
+    void WriteGoodFiles(PZCFile::Format format = PZCFile::Format::Authenticated) {
         engine::AesCipher cipher;
         PZCFile pzc;
+        pzc.WriteFormat = format;
         pzc.KeyValueStorage.Set("greeting", "hello");
         pzc.FileStorage.Set("data.bin", {1, 2, 3});
         WriteBytes(m_Files.KeyFile, cipher.Key());
@@ -58,16 +59,21 @@ protected:
     engine::InputField* m_Name = nullptr;
 };
 
-TEST_F(CryptoManagerTest, ReadsTheTestContainerAtStart) {
-    WriteGoodFiles();
-    engine::LogCapture log;
-    CryptoManager* console = StartConsole();
-    EXPECT_EQ(console->Status(), "Crypto OK");
-    ASSERT_NE(console->Container().KeyValueStorage.Find("greeting"), nullptr);
-    EXPECT_EQ(*console->Container().KeyValueStorage.Find("greeting"), "hello");
-    EXPECT_EQ(*console->Container().FileStorage.Find("data.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    EXPECT_EQ(CryptoManager::ActiveInstance(), console);
+TEST_F(CryptoManagerTest, ReadsTheTestContainerAtStartInEitherFormat) {
+    for (const auto format : {PZCFile::Format::Authenticated, PZCFile::Format::Legacy}) {
+        ResetEngine();
+        WriteGoodFiles(format);
+        engine::LogCapture log;
+        CryptoManager* console = StartConsole();
+        EXPECT_EQ(console->Status(), "Crypto OK");
+        ASSERT_NE(console->Container().KeyValueStorage.Find("greeting"), nullptr);
+        EXPECT_EQ(*console->Container().KeyValueStorage.Find("greeting"), "hello");
+        EXPECT_EQ(*console->Container().FileStorage.Find("data.bin"), (std::vector<std::uint8_t>{1, 2, 3}));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        // An old container reads, with a warning that nothing vouches for its bytes.
+        EXPECT_EQ(log.Count(LogLevel::Warning, "PZC1"), format == PZCFile::Format::Legacy ? 1 : 0);
+        EXPECT_EQ(CryptoManager::ActiveInstance(), console);
+    }
 }
 
 TEST_F(CryptoManagerTest, TestFilesThatDoNotReadLeaveTheStatusAndLogAnError) {
@@ -88,6 +94,15 @@ TEST_F(CryptoManagerTest, TestFilesThatDoNotReadLeaveTheStatusAndLogAnError) {
         {"damaged container",
          [](const ConsoleSettings& f) {
              fs::resize_file(f.ContainerFile, fs::file_size(f.ContainerFile) - 1);
+         },
+         "does not read"},
+        {"one flipped bit in the body",
+         [](const ConsoleSettings& f) {
+             std::fstream file(f.ContainerFile, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(30);
+             const char byte = static_cast<char>(file.get() ^ 0x10);
+             file.seekp(30);
+             file.put(byte);
          },
          "does not read"},
     };

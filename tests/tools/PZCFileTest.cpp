@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 constexpr std::size_t kHeaderSize = 4 + 16 + 4;
+constexpr std::size_t kTagSize = PZCFile::kTagSize;
 
 AesCipher CipherWithKey(std::uint8_t fill) {
     AesCipher cipher;
@@ -114,22 +116,91 @@ TEST(PZCFileTest, RoundTripWithTheSameKeyTakesTheIVFromTheFile) {
 
 TEST(PZCFileTest, EmptyContainerHasAnEightByteBody) {
     AesCipher cipher = CipherWithKey(0x22);
-    PZCFile empty;
-    const Bytes file = empty.Serialize(cipher);
-    EXPECT_EQ(file.size(), kHeaderSize + 16);
-    EXPECT_EQ(IntAt(file, 20), 8);
+    for (const auto format : {PZCFile::Format::Legacy, PZCFile::Format::Authenticated}) {
+        PZCFile empty;
+        empty.WriteFormat = format;
+        const Bytes file = empty.Serialize(cipher);
+        const bool authenticated = format == PZCFile::Format::Authenticated;
+        EXPECT_EQ(file.size(), kHeaderSize + 16 + (authenticated ? kTagSize : 0));
+        EXPECT_EQ(file[3], authenticated ? '2' : '1');
+        EXPECT_EQ(IntAt(file, 20), 8);
+        PZCFile read;
+        read.KeyValueStorage.Set("stale", "value");
+        EXPECT_TRUE(read.Deserialize(file, cipher));
+        EXPECT_TRUE(read.KeyValueStorage.Empty());
+        EXPECT_TRUE(read.FileStorage.Empty());
+    }
+}
+
+// Written by the writer that knew only PZC1, with the key 32 x 0x11 and the IV 16 x 0x22: the value
+// greeting = hello and the file a.txt = hi.
+const Bytes kOldWriterContainer = {
+    0x50, 0x5a, 0x43, 0x31, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22,
+    0x22, 0x22, 0x22, 0x22, 0x22, 0x2c, 0x00, 0x00, 0x00, 0x1b, 0xa8, 0x05, 0x9d, 0x2c, 0x36,
+    0x0f, 0xe2, 0xdd, 0xc6, 0x24, 0x58, 0x78, 0x1a, 0x52, 0xee, 0x32, 0x65, 0xb2, 0x94, 0x7b,
+    0xf8, 0x90, 0x29, 0xa0, 0xa3, 0x6e, 0x87, 0xfd, 0x89, 0xc0, 0x68, 0x50, 0x93, 0xc8, 0x8b,
+    0x32, 0x6b, 0x0e, 0x6c, 0x01, 0x17, 0x22, 0xa8, 0x8e, 0x6a, 0xa5, 0xc8,
+};
+
+TEST(PZCFileTest, AContainerOfTheOldWriterStillReadsAndIsWrittenAlike) {
+    AesCipher cipher = CipherWithKey(0x11);
     PZCFile read;
-    read.KeyValueStorage.Set("stale", "value");
-    EXPECT_TRUE(read.Deserialize(file, cipher));
-    EXPECT_TRUE(read.KeyValueStorage.Empty());
-    EXPECT_TRUE(read.FileStorage.Empty());
+    ASSERT_TRUE(read.Deserialize(kOldWriterContainer, cipher));
+    EXPECT_EQ(PZCFile::FormatOf(kOldWriterContainer), PZCFile::Format::Legacy);
+    ASSERT_EQ(read.KeyValueStorage.Count(), 1);
+    EXPECT_EQ(*read.KeyValueStorage.Find("greeting"), "hello");
+    ASSERT_EQ(read.FileStorage.Count(), 1);
+    EXPECT_EQ(*read.FileStorage.Find("a.txt"), (Bytes{'h', 'i'}));
+
+    // The old layout is still written byte for byte, and the new one differs only in its magic and
+    // the tag after the same encrypted body.
+    read.WriteFormat = PZCFile::Format::Legacy;
+    EXPECT_EQ(read.Serialize(cipher), kOldWriterContainer);
+    read.WriteFormat = PZCFile::Format::Authenticated;
+    const Bytes sealed = read.Serialize(cipher);
+    ASSERT_EQ(sealed.size(), kOldWriterContainer.size() + kTagSize);
+    EXPECT_EQ(Bytes(sealed.begin(), sealed.begin() + 4), (Bytes{'P', 'Z', 'C', '2'}));
+    EXPECT_TRUE(std::equal(kOldWriterContainer.begin() + 4, kOldWriterContainer.end(), sealed.begin() + 4));
+}
+
+// Every single-bit flip, and every cut or added byte, of an authenticated container is refused
+// before anything is read: the storages and the cipher's IV stay as they were.
+TEST(PZCFileTest, AnyDamageToAnAuthenticatedContainerIsRefusedAndChangesNothing) {
+    AesCipher writer = CipherWithKey(0x12);
+    PZCFile small;
+    small.KeyValueStorage.Set("k", "value");
+    small.FileStorage.Set("f.bin", Bytes{1, 2, 3});
+    const Bytes good = small.Serialize(writer);
+    std::vector<Bytes> damaged;
+    for (std::size_t bit = 0; bit < good.size() * 8; ++bit) {
+        Bytes flipped = good;
+        flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        damaged.push_back(flipped);
+    }
+    damaged.emplace_back(good.begin(), good.end() - 1);
+    damaged.emplace_back(good.begin(), good.begin() + kHeaderSize + kTagSize);
+    damaged.push_back(good);
+    damaged.back().push_back(0);
+
+    AesCipher reader = CipherWithKey(0x12);
+    const Bytes readerIV = reader.IV();
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        PZCFile pzc;
+        pzc.KeyValueStorage.Set("kept", "yes");
+        ASSERT_FALSE(pzc.Deserialize(damaged[i], reader)) << "case " << i;
+        ASSERT_EQ(pzc.KeyValueStorage.Count(), 1) << "case " << i;
+        ASSERT_TRUE(pzc.FileStorage.Empty()) << "case " << i;
+        ASSERT_EQ(reader.IV(), readerIV) << "case " << i;
+    }
+    PZCFile pzc;
+    EXPECT_TRUE(pzc.Deserialize(good, reader));
 }
 
 TEST(PZCFileTest, ShortDataOrAnotherMagicLeavesTheStoragesUntouched) {
     AesCipher cipher = CipherWithKey(0x33);
     const Bytes good = Sample().Serialize(cipher);
     Bytes otherMagic = good;
-    otherMagic[3] = '2';
+    otherMagic[3] = '3';
     const std::vector<Bytes> cases = {{}, {'P', 'Z', 'C'}, otherMagic, Bytes{'X', 'Z', 'C', '1', 0, 0, 0, 0}};
     for (const Bytes& data : cases) {
         PZCFile pzc;
@@ -259,8 +330,36 @@ protected:
                                     " -in '" + in.string() + "' -out '" + out.string() + "'";
         return std::system(command.c_str()) == 0;
     }
+    // The hex digits openssl prints for a command, without the colons and the line break.
+    static std::string HexOutput(const std::string& command, const std::filesystem::path& out) {
+        if (std::system((command + " > '" + out.string() + "'").c_str()) != 0)
+            return {};
+        std::string hex;
+        for (char c : ReadFile(out))
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return hex;
+    }
     std::filesystem::path m_Dir = TestDirectory("pzc-openssl");
 };
+
+TEST_F(PZCFileOpensslTest, TheTagIsAnHmacUnderAKeyDerivedFromTheContainerKey) {
+    AesCipher cipher = CipherWithKey(0x8a);
+    PZCFile pzc;
+    pzc.KeyValueStorage.Set("a", "one");
+    const Bytes file = pzc.Serialize(cipher);
+    const std::string macKey =
+        HexOutput("openssl kdf -keylen 32 -kdfopt digest:SHA256 -kdfopt hexkey:" + Hex(cipher.Key()) +
+                      " -kdfopt 'info:Fragmora container PZC2 HMAC-SHA-256 key' HKDF",
+                  m_Dir / "mackey.txt");
+    ASSERT_EQ(macKey.size(), 64u);
+    EXPECT_NE(macKey, Hex(cipher.Key()));
+    WriteFile(m_Dir / "sealed.bin", Bytes(file.begin(), file.end() - kTagSize));
+    const std::string tag = HexOutput("openssl mac -digest SHA256 -macopt hexkey:" + macKey + " -in '" +
+                                          (m_Dir / "sealed.bin").string() + "' HMAC",
+                                      m_Dir / "tag.txt");
+    EXPECT_EQ(tag, Hex(Bytes(file.end() - kTagSize, file.end())));
+}
 
 TEST_F(PZCFileOpensslTest, OpensslDecryptsOurContainerAndItsBodyFollowsTheLayout) {
     AesCipher cipher = CipherWithKey(0x88);
@@ -270,7 +369,7 @@ TEST_F(PZCFileOpensslTest, OpensslDecryptsOurContainerAndItsBodyFollowsTheLayout
     pzc.FileStorage.Set("z.bin", Bytes{0, 255});
     pzc.FileStorage.Set("y.txt", Bytes{'h', 'i'});
     const Bytes file = pzc.Serialize(cipher);
-    WriteFile(m_Dir / "body.enc", Bytes(file.begin() + kHeaderSize, file.end()));
+    WriteFile(m_Dir / "body.enc", Bytes(file.begin() + kHeaderSize, file.end() - kTagSize));
     ASSERT_TRUE(OpensslEnc(true, cipher, m_Dir / "body.enc", m_Dir / "body.bin"));
     const Bytes body = ReadFile(m_Dir / "body.bin");
     ASSERT_EQ(static_cast<std::int32_t>(body.size()), IntAt(file, 20));

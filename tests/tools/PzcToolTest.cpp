@@ -152,6 +152,154 @@ TEST_F(PzcToolTest, ExtractRefusesNamesThatLeaveTheDirectoryAndWritesNothing) {
     EXPECT_FALSE(fs::exists(m_Dir / "dest/good.txt"));
 }
 
+// A key file and a container written with it straight through PZCFile, for entries the tool
+// itself would never pack.
+class PzcToolContainerTest : public PzcToolTest {
+protected:
+    void WriteContainer(const std::string& name, const std::vector<std::string>& files,
+                        PZCFile::Format format = PZCFile::Format::Authenticated) {
+        WriteAll(P("raw.key"), std::string(m_Cipher.Key().begin(), m_Cipher.Key().end()));
+        PZCFile pzc;
+        pzc.WriteFormat = format;
+        for (const std::string& file : files)
+            pzc.FileStorage.Set(file, {'x'});
+        const auto bytes = pzc.Serialize(m_Cipher);
+        WriteAll(P(name), std::string(bytes.begin(), bytes.end()));
+    }
+    engine::AesCipher m_Cipher;
+};
+
+TEST_F(PzcToolContainerTest, AContainerWithOneFlippedBitIsRefusedAndNothingIsWritten) {
+    fs::remove(P("k.key"));
+    ASSERT_EQ(Run({"new-key", P("k.key")}).Status, 0);
+    WriteAll(P("data.bin"), std::string(40, 'd'));
+    ASSERT_EQ(Run({"pack", "--key", P("k.key"), "-o", P("c.pzc"), "--value", "k=v", "--file",
+                   "data.bin=" + P("data.bin")})
+                  .Status,
+              0);
+    const std::string good = ReadAll(P("c.pzc"));
+    ASSERT_EQ(good.substr(0, 4), "PZC2");
+    const std::size_t tag = good.size() - PZCFile::kTagSize;
+    struct Case {
+        const char* Where;
+        std::size_t Byte;
+        int Bit;
+    };
+    const std::vector<Case> cases = {
+        {"magic", 3, 0},
+        {"IV", 4, 7},
+        {"plain length", 20, 0},
+        {"body start", 24, 3},
+        {"body end", tag - 1, 0},
+        {"tag start", tag, 5},
+        {"tag end", good.size() - 1, 7},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = good;
+        damaged[c.Byte] = static_cast<char>(damaged[c.Byte] ^ (1 << c.Bit));
+        WriteAll(P("damaged.pzc"), damaged);
+        fs::remove_all(P("dest"));
+        for (const char* command : {"extract", "list"}) {
+            std::vector<std::string> arguments = {command, "--key", P("k.key"), P("damaged.pzc")};
+            if (std::string(command) == "extract")
+                arguments.push_back(P("dest"));
+            const ToolRun run = Run(arguments);
+            EXPECT_EQ(run.Status, 1) << command << " " << c.Where;
+            EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+            EXPECT_NE(run.Err.find("wrong key or damaged file"), std::string::npos) << run.Err;
+            EXPECT_TRUE(run.Out.empty()) << command << " " << c.Where << ": " << run.Out;
+        }
+        EXPECT_FALSE(fs::exists(P("dest"))) << c.Where;
+    }
+}
+
+TEST_F(PzcToolContainerTest, TheOldFormatIsStillReadWithAWarningAndWrittenOnRequest) {
+    WriteContainer("old.pzc", {"a.txt"}, PZCFile::Format::Legacy);
+    fs::remove_all(P("dest"));
+    ToolRun run = Run({"extract", "--key", P("raw.key"), P("old.pzc"), P("dest")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(m_Dir / "dest/a.txt"), "x");
+    EXPECT_NE(run.Err.find("PZC1"), std::string::npos) << run.Err;
+    run = Run({"list", "--key", P("raw.key"), P("old.pzc")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+
+    run = Run({"pack", "--key", P("raw.key"), "-o", P("legacy.pzc"), "--legacy", "--value", "k=v"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(P("legacy.pzc")).substr(0, 4), "PZC1");
+    run = Run({"pack", "--key", P("raw.key"), "-o", P("new.pzc"), "--value", "k=v"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(P("new.pzc")).substr(0, 4), "PZC2");
+    run = Run({"list", "--key", P("raw.key"), P("new.pzc")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    EXPECT_EQ(Run({"list", "--key", P("raw.key"), "--legacy", P("new.pzc")}).Status, 2);
+}
+
+TEST_F(PzcToolContainerTest, EntriesThatCannotAllBeWrittenLeaveNothingWritten) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Files;
+        void (*Prepare)(const fs::path& dest);
+    };
+    const std::vector<Case> cases = {
+        {"a file and a file below it", {"a", "a/b"}, nullptr},
+        {"two names of one file", {"c", "./c"}, nullptr},
+        {"a folder where a file goes",
+         {"first.txt", "x"},
+         [](const fs::path& dest) { fs::create_directories(dest / "x"); }},
+        {"a file where a folder goes",
+         {"first.txt", "f/y"},
+         [](const fs::path& dest) {
+             fs::create_directories(dest);
+             WriteAll(dest / "f", "in the way");
+         }},
+    };
+    for (const Case& c : cases) {
+        const fs::path dest = m_Dir / "dest";
+        fs::remove_all(dest);
+        if (c.Prepare)
+            c.Prepare(dest);
+        WriteContainer("clash.pzc", c.Files);
+        const ToolRun run = Run({"extract", "--key", P("raw.key"), P("clash.pzc"), dest.string()});
+        EXPECT_EQ(run.Status, 1) << c.Name;
+        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_NE(run.Err.find("nothing extracted"), std::string::npos) << run.Err;
+        for (const std::string& file : c.Files)
+            EXPECT_FALSE(fs::is_regular_file(dest / file) && ReadAll(dest / file) == "x")
+                << c.Name << ": " << file;
+    }
+}
+
+TEST_F(PzcToolTest, PackRefusesTheNamesExtractWouldRefuse) {
+    fs::remove(P("k.key"));
+    ASSERT_EQ(Run({"new-key", P("k.key")}).Status, 0);
+    WriteAll(P("data.bin"), "d");
+    const std::string data = P("data.bin");
+    const std::vector<std::vector<std::string>> cases = {
+        {"../up=" + data},
+        {"/abs=" + data},
+        {"=" + data},
+        {"a\\b=" + data},
+        {"./=" + data},
+        {"f=" + data, "f=" + data},
+        {"c=" + data, "./c=" + data},
+        {"a=" + data, "a/b=" + data},
+    };
+    for (const auto& files : cases) {
+        std::vector<std::string> arguments = {"pack", "--key", P("k.key"), "-o", P("bad.pzc")};
+        for (const std::string& file : files) {
+            arguments.push_back("--file");
+            arguments.push_back(file);
+        }
+        fs::remove(P("bad.pzc"));
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.Status, 2) << files.back();
+        EXPECT_NE(run.Err.find("fragmora-pzc: the file"), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(P("bad.pzc"))) << files.back();
+    }
+}
+
 TEST(PzcToolPathTest, ExtractPathKeepsNamesUnderTheDirectory) {
     const fs::path dir = TestDirectory("pzc-paths");
     fs::remove_all(dir / "link");
