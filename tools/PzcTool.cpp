@@ -170,8 +170,8 @@ struct PzcTool::Arguments {
 
 std::string PzcTool::Usage() {
     return "usage: fragmora-pzc new-key FILE\n"
-           "       fragmora-pzc pack --key FILE -o OUT.pzc [--legacy] [--value NAME=TEXT]... [--file "
-           "NAME=PATH]...\n"
+           "       fragmora-pzc pack --key FILE -o OUT.pzc [--legacy]\n"
+           "                         [--value NAME=TEXT]... [--file NAME=PATH]...\n"
            "       fragmora-pzc list --key FILE IN.pzc\n"
            "       fragmora-pzc extract --key FILE IN.pzc DIR";
 }
@@ -292,7 +292,7 @@ int PzcTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream
         auto path = ExtractPath(dir, entry.Key);
         if (!path)
             throw ToolError(container + ": the stored name '" + Printable(entry.Key) + "' would leave " +
-                            dir.string() + "; nothing extracted");
+                            dir.string() + " through a symbolic link; nothing extracted");
         if (const auto obstacle = Obstacle(dir, *ContainerNames::Normalized(entry.Key)))
             throw ToolError(container + ": " + *obstacle + "; nothing extracted");
         targets.emplace_back(*path, &entry.Value);
