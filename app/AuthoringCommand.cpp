@@ -9,6 +9,7 @@
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
+#include "engine/FileTarget.h"
 #include "engine/render/ExifOrientation.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
@@ -80,6 +81,10 @@ bool AuthoringCommand::Prepare(const GameAssets& assets, std::string& error) {
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
             error = "cannot save the level to " + Quoted(m_Options.SaveLevel) + ": there is no folder " +
                     Quoted(folder);
+            return false;
+        }
+        if (std::string refusal = engine::FileTarget::Refusal(m_Options.SaveLevel); !refusal.empty()) {
+            error = "cannot save the level to " + Quoted(m_Options.SaveLevel) + ": " + refusal;
             return false;
         }
     }

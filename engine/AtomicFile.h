@@ -9,6 +9,10 @@ namespace engine {
 // Replaces a file so that a reader (or a crash) sees the old content or the new, never a mix:
 // write a temporary file beside it, fsync, rename over the old one, fsync the directory.
 //
+// The temporary file gets a name of its own, NAME.tmp.XXXXXX, made afresh and exclusively, so that
+// nothing planted under such a name is ever written through; the file replaced must be a regular
+// file or absent (FileTarget), so that neither a link nor a device is ever replaced.
+//
 // The steps can also be taken one by one, for a file that others keep appending to: the bulk is
 // written and synced without the appenders' lock, then, under it, the lines they appended meanwhile
 // are added and the new file is renamed over the old one, so that no line goes to the old file
@@ -34,6 +38,10 @@ public:
     // Puts the rename itself on the disk (a warning when it cannot).
     void SyncDirectory() const;
 
+    // Removes the temporary files that runs killed mid-write left in dir (only names this class
+    // gives, and none that a live writer still holds); the number removed.
+    static int RemoveLeftovers(const std::filesystem::path& dir);
+
     // Runs once a replacement's directory is synced, where the platform must do more to make the
     // file last (a page copies its save folder to the browser's storage); none on the desktop.
     static void SetCommitHook(void (*hook)());
@@ -42,10 +50,15 @@ private:
     static void (*s_CommitHook)();
 
     bool Fail();
+    bool Fail(std::string problem);
+    void OpenTemp(unsigned mode);
 
     std::filesystem::path m_File;
     std::filesystem::path m_Temp;
     int m_Fd = -1;
+    // A second descriptor of the temporary file, whose lock tells a cleaner the file is in use
+    // until it has been renamed or removed.
+    int m_Guard = -1;
     bool m_Failed = false;
     bool m_Committed = false;
     std::string m_Problem;

@@ -77,6 +77,8 @@ void Preferences::Open(const std::filesystem::path& dataDir) {
         Log::Error("Cannot create the data directory " + dataDir.string() + ": " + ec.message());
         return;
     }
+    // The game owns the data directory: what a killed run left there half-written goes.
+    AtomicFile::RemoveLeftovers(dataDir);
     std::string problem;
     auto text = ReadFile(file, problem);
     if (!problem.empty()) {

@@ -1,12 +1,12 @@
 #include "services/AnalyticsOutbox.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/FileTarget.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -253,12 +253,12 @@ void AnalyticsOutbox::Compact() {
     if (!replacement.Commit(&error)) {
         engine::Log::Error(file.string() + ": cannot be rewritten: " + error);
         if (m_Fd < 0)
-            m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            m_Fd = engine::FileTarget::OpenForAppend(file);
         return;
     }
     if (m_Fd >= 0)
         ::close(m_Fd);
-    m_Fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_Fd = engine::FileTarget::OpenForAppend(file);
     m_FileLines = static_cast<int64_t>(m_Entries.size());
     lock.unlock();
     replacement.SyncDirectory();

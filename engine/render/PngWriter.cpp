@@ -1,17 +1,14 @@
 #include "engine/render/PngWriter.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/render/Texture2D.h"
 
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -52,19 +49,6 @@ bool EncodeRows(std::vector<std::uint8_t>& out, png_bytep* rows, png_uint_32 wid
     return true;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<std::uint8_t> PngWriter::Encode(const Texture2D& texture, bool fast) {
@@ -89,21 +73,9 @@ bool PngWriter::Write(const std::string& path, const Texture2D& texture, bool fa
         Log::Error("PNG file " + path + " not written: the image cannot be encoded");
         return false;
     }
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("PNG file " + path + " not written: " + std::strerror(errno));
-        return false;
-    }
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::Error("PNG file " + path + " not written: " + std::strerror(written && closed ? errno : error));
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // The writer logs why a file could not be written.
+    return AtomicFile::Write(path,
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool PngWriter::WriteOpaque(const std::string& path, const Texture2D& texture) {

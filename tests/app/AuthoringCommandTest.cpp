@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -123,6 +124,11 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
     WritePhoto(dir / "small.jpg", 300, 200);
     WritePhoto(dir / "photo.jpg", 300, 300);
     std::ofstream(dir / "text.jpg") << "not a picture";
+    std::ofstream(dir / "victim.txt") << "the victim";
+    fs::remove(dir / "link.txt");
+    fs::create_symlink(dir / "victim.txt", dir / "link.txt");
+    fs::remove(dir / "pipe.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
     struct Case {
         std::string arguments;
         int status;
@@ -135,6 +141,10 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
         {"--picture " + Quoted(dir / "small.jpg") + save, 1, "300 x 200 pixels"},
         {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "no/such/folder/out.txt"),
          1, "there is no folder"},
+        {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "link.txt"), 1,
+         "link.txt\": it is a symbolic link, not a regular file"},
+        {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "pipe.txt"), 1,
+         "pipe.txt\": it is a named pipe, not a regular file"},
         {"--picture " + Quoted(dir / "photo.jpg") + save + " --max-size 1", 2, "--max-size"},
         {"--picture " + Quoted(dir / "photo.jpg") + save + " --smallest-percent 120", 2,
          "--smallest-percent"},
@@ -146,6 +156,9 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
         EXPECT_NE(run.Log.find(c.mentions), std::string::npos) << run.Log;
         EXPECT_FALSE(fs::exists(dir / "out.txt")) << c.arguments;
     }
+    EXPECT_EQ(ReadAll(dir / "victim.txt"), "the victim");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.txt"));
 }
 
 TEST(AuthoringCommandTest, ACatalogueThatCannotBeWrittenAddsNothing) {
@@ -154,7 +167,9 @@ TEST(AuthoringCommandTest, ACatalogueThatCannotBeWrittenAddsNothing) {
     WritePhoto(dir / "photo.jpg", 256, 256);
     const std::string before = ReadAll(assets / "settings/levels.json");
     const size_t count = Catalogue(assets).at("Levels").size();
-    fs::create_directories(assets / "settings/levels.json.tmp"); // the replacement cannot be made
+    // A catalogue kept elsewhere behind a link is read but never replaced.
+    fs::rename(assets / "settings/levels.json", dir / "levels.json");
+    fs::create_symlink(dir / "levels.json", assets / "settings/levels.json");
     ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") +
                                       " --add-level --assets " + Quoted(assets) + " --seed 2");
     EXPECT_EQ(run.Status, 1) << run.Log;
@@ -163,6 +178,9 @@ TEST(AuthoringCommandTest, ACatalogueThatCannotBeWrittenAddsNothing) {
     const std::string stem = std::string("level_") + (count + 1 < 10 ? "0" : "") + std::to_string(count + 1);
     EXPECT_FALSE(fs::exists(assets / "levels" / (stem + ".jpg")));
     EXPECT_FALSE(fs::exists(assets / "levels" / (stem + ".txt")));
+    for (const fs::path& folder : {assets / "levels", assets / "settings"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 } // namespace

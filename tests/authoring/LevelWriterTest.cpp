@@ -90,17 +90,19 @@ TEST_F(LevelWriterTest, OnlyAPackingOfTheCurrentFragmentsIsSaved) {
 
 TEST_F(LevelWriterTest, AFailedSaveLeavesTheOldFileWhole) {
     GenerateAndPack(14);
-    WriteAsset("levels/kept.txt", "old level");
-    // The temporary file cannot be made where a folder of its name stands.
-    std::filesystem::create_directories(m_Assets / "levels/kept.txt.tmp");
+    WriteAsset("levels/old.txt", "old level");
+    // A link is never replaced: the write fails and the file it names keeps its bytes.
+    std::filesystem::create_symlink("old.txt", m_Assets / "levels/kept.txt");
     std::string error;
     EXPECT_FALSE(Writer().SaveLevelFile(m_Assets / "levels/kept.txt", error));
     EXPECT_NE(error.find("kept.txt"), std::string::npos);
     EXPECT_EQ(ReadFile(m_Assets / "levels/kept.txt"), "old level");
-    std::filesystem::remove(m_Assets / "levels/kept.txt.tmp");
+    std::filesystem::remove(m_Assets / "levels/kept.txt");
+    WriteAsset("levels/kept.txt", "old level");
     EXPECT_TRUE(Writer().SaveLevelFile(m_Assets / "levels/kept.txt", error));
     EXPECT_NE(ReadFile(m_Assets / "levels/kept.txt"), "old level");
-    EXPECT_FALSE(std::filesystem::exists(m_Assets / "levels/kept.txt.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(m_Assets / "levels"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(LevelWriterTest, TheSaveFieldNamesAFileInsideTheAssets) {

@@ -76,7 +76,21 @@ TEST_F(PreferencesTest, ValuesSurviveSaveAndReopen) {
     EXPECT_EQ(Preferences::GetString("PlayerName", ""), "Zoë \"the\" \\ quick\nfox");
     EXPECT_TRUE(Preferences::HasKey("Empty"));
     EXPECT_EQ(Preferences::GetString("Empty", "default"), "");
-    EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir), fs::directory_iterator()), 1)
+        << "no temporary file";
+}
+
+// A save killed before its rename leaves its temporary file; the next start removes it and reads
+// the store as it was.
+TEST_F(PreferencesTest, ATemporaryFileLeftByAKilledSaveIsRemovedAtOpen) {
+    fs::create_directories(m_Dir);
+    WriteText(File(), "{\"LevelNum\": 4}");
+    WriteText(m_Dir / "preferences.json.tmp.Qw3rTy", "{\"LevelNum\": 5, \"Pla");
+    WriteText(m_Dir / "notes.txt", "not the game's");
+    Preferences::Open(m_Dir);
+    EXPECT_EQ(Preferences::GetInt("LevelNum", 0), 4);
+    EXPECT_FALSE(fs::exists(m_Dir / "preferences.json.tmp.Qw3rTy"));
+    EXPECT_EQ(ReadText(m_Dir / "notes.txt"), "not the game's");
 }
 
 TEST_F(PreferencesTest, MissingKeysAndOtherTypesGiveTheDefault) {

@@ -300,6 +300,35 @@ TEST_F(PzcToolTest, PackRefusesTheNamesExtractWouldRefuse) {
     }
 }
 
+// A link planted where an older tool put its temporary files is never written through: neither a
+// new key nor an extracted file reaches the file it points to.
+TEST_F(PzcToolTest, PlantedTemporaryLinksAreNotWrittenThrough) {
+    engine::AesCipher cipher;
+    WriteAll(P("raw.key"), std::string(cipher.Key().begin(), cipher.Key().end()));
+    PZCFile pzc;
+    pzc.FileStorage.Set("x", {'n', 'e', 'w'});
+    const auto bytes = pzc.Serialize(cipher);
+    WriteAll(P("c.pzc"), std::string(bytes.begin(), bytes.end()));
+    fs::remove_all(P("dest"));
+    fs::remove(P("new.key"));
+    fs::remove(P("new.key.tmp"));
+    fs::create_directories(P("dest"));
+    WriteAll(P("victim.txt"), "the victim");
+    fs::permissions(P("victim.txt"), fs::perms::owner_all | fs::perms::group_read);
+    fs::create_symlink("../victim.txt", P("dest/x.tmp"));
+    fs::create_symlink("victim.txt", P("new.key.tmp"));
+
+    ToolRun run = Run({"extract", "--key", P("raw.key"), P("c.pzc"), P("dest")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(P("dest/x")), "new");
+    run = Run({"new-key", P("new.key")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(fs::file_size(P("new.key")), 32u);
+    EXPECT_EQ(ReadAll(P("victim.txt")), "the victim");
+    EXPECT_EQ(fs::status(P("victim.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read);
+}
+
 TEST(PzcToolPathTest, ExtractPathKeepsNamesUnderTheDirectory) {
     const fs::path dir = TestDirectory("pzc-paths");
     fs::remove_all(dir / "link");

@@ -44,7 +44,8 @@ TEST_P(PngWriterTest, WrittenFileReadsBackExactlyAndUpright) {
     Fill(picture);
     const std::string path = (dir / "shot.png").string();
     ASSERT_TRUE(PngWriter::Write(path, picture, GetParam()));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     auto back = PngReader::Read(path);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->Width(), 7);
