@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
+#include "engine/JsonInput.h"
 #include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -43,9 +44,13 @@ bool LevelCatalogue::Append(const std::filesystem::path& file, const LevelSettin
         error = "cannot read the catalogue " + file.string() + ": " + problem;
         return false;
     }
-    nlohmann::ordered_json catalogue = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (catalogue.is_discarded() || !catalogue.is_object() ||
-        (catalogue.contains("Levels") && !catalogue["Levels"].is_array())) {
+    std::optional<nlohmann::ordered_json> parsed = engine::JsonInput::ParseOrdered(*text, problem);
+    if (!parsed) {
+        error = "the catalogue " + file.string() + " is not JSON: " + problem;
+        return false;
+    }
+    nlohmann::ordered_json& catalogue = *parsed;
+    if (!catalogue.is_object() || (catalogue.contains("Levels") && !catalogue["Levels"].is_array())) {
         error = "the catalogue " + file.string() + " is not a JSON object with a \"Levels\" array";
         return false;
     }

@@ -2,11 +2,11 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
+#include "engine/JsonInput.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <ctime>
 #include <optional>
 
@@ -20,17 +20,6 @@ std::filesystem::path Preferences::s_File;
 namespace {
 
 constexpr const char* kFileName = "preferences.json";
-
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] "; the rest says where and what.
-std::string PlainMessage(const std::exception& error) {
-    std::string text = error.what();
-    if (!text.empty() && text.front() == '[') {
-        auto end = text.find("] ");
-        if (end != std::string::npos)
-            text.erase(0, end + 2);
-    }
-    return text;
-}
 
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
@@ -99,22 +88,22 @@ void Preferences::Open(const std::filesystem::path& dataDir) {
 
 std::string Preferences::Load(std::string_view text, std::vector<std::string>* dropped) {
     std::map<std::string, Value> values;
-    try {
-        auto root = nlohmann::json::parse(text.begin(), text.end());
-        if (!root.is_object())
-            throw std::runtime_error("the top level is " + std::string(root.type_name()) + ", not an object");
-        for (const auto& [key, value] : root.items()) {
-            if (value.is_string())
-                values.emplace(key, value.get<std::string>());
-            else if (value.is_number_integer() && value >= INT_MIN && value <= INT_MAX)
-                values.emplace(key, value.get<int>());
-            else if (dropped)
-                dropped->push_back(DescribeBadValue(key, value));
-        }
-    } catch (const std::exception& error) {
+    std::string problem;
+    std::optional<nlohmann::json> root = JsonInput::Parse(text, problem);
+    if (root && !root->is_object())
+        problem = "the top level is " + std::string(root->type_name()) + ", not an object";
+    if (!problem.empty()) {
         std::lock_guard lock(s_Mutex);
         s_Values.clear();
-        return PlainMessage(error);
+        return problem;
+    }
+    for (const auto& [key, value] : root->items()) {
+        if (value.is_string())
+            values.emplace(key, value.get<std::string>());
+        else if (std::optional<int> number = JsonInput::ToInt(value))
+            values.emplace(key, *number);
+        else if (dropped)
+            dropped->push_back(DescribeBadValue(key, value));
     }
     std::lock_guard lock(s_Mutex);
     s_Values = std::move(values);

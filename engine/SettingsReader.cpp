@@ -1,6 +1,7 @@
 #include "engine/SettingsReader.h"
 
 #include "engine/BoundedFile.h"
+#include "engine/JsonInput.h"
 #include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -20,69 +21,32 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
     return *text;
 }
 
-// nlohmann's own line and column are off after a line end, so they are counted from the byte offset.
-std::string Location(const std::string& text, size_t byte) {
-    size_t index = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    size_t line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < index; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return "line " + std::to_string(line) + ", column " + std::to_string(index - lineStart + 1);
-}
-
-// The library's message without its "[json.exception...] parse error at line L, column C: " prefix.
-std::string Reason(const std::string& what) {
-    auto column = what.find("column ");
-    auto colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-// Keys seen in each open object, so that a key given twice is refused instead of silently overriding.
-class DuplicateKeyCheck {
-public:
-    explicit DuplicateKeyCheck(std::string file) : m_File(std::move(file)) {}
-    bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start)
-            m_Open.emplace_back();
-        else if (event == Event::object_end)
-            m_Open.pop_back();
-        else if (event == Event::key && !m_Open.back().insert(parsed.get<std::string>()).second)
-            throw SettingsError(m_File + ": key \"" + parsed.get<std::string>() +
-                                "\" appears twice in one object");
-        return true;
-    }
-
-private:
-    std::string m_File;
-    std::vector<std::set<std::string>> m_Open;
-};
-
 } // namespace
 
-nlohmann::json SettingsReader::LoadFile(const std::filesystem::path& file) {
+nlohmann::json SettingsReader::LoadFile(const std::filesystem::path& file, Content content) {
     std::string text = ReadWholeFile(file);
-    try {
-        return nlohmann::json::parse(text, DuplicateKeyCheck(file.string()));
-    } catch (const nlohmann::json::parse_error& error) {
-        throw SettingsError(file.string() + ": " + Location(text, error.byte) + ": " + Reason(error.what()));
-    }
+    JsonInput::Options options;
+    options.RefuseDuplicateKeys = true;
+    options.Confidential = content == Confidential;
+    std::string problem;
+    std::optional<nlohmann::json> document = JsonInput::Parse(text, problem, options);
+    if (!document)
+        throw SettingsError(file.string() + ": " + problem);
+    return std::move(*document);
 }
 
-void SettingsReader::ReadFile(const std::filesystem::path& file, const Callback& bind) {
-    nlohmann::json document = LoadFile(file);
+void SettingsReader::ReadFile(const std::filesystem::path& file, const Callback& bind, Content content) {
+    nlohmann::json document = LoadFile(file, content);
     if (!document.is_object())
         throw SettingsError(file.string() + ": expected an object at the top level");
-    SettingsReader reader(document, file.string());
+    SettingsReader reader(document, file.string(), "", content);
     bind(reader);
     reader.Finish();
 }
 
-SettingsReader::SettingsReader(const nlohmann::json& object, std::string file, std::string path)
-    : m_Object(object), m_File(std::move(file)), m_Path(std::move(path)) {
+SettingsReader::SettingsReader(const nlohmann::json& object, std::string file, std::string path,
+                               Content content)
+    : m_Object(object), m_File(std::move(file)), m_Path(std::move(path)), m_Content(content) {
     if (!m_Object.is_object())
         throw SettingsError(m_File + (m_Path.empty() ? "" : ": field \"" + m_Path + "\"") +
                             ": expected an object");
@@ -131,7 +95,9 @@ Color SettingsReader::ReadColor(const nlohmann::json& value, const std::string& 
     ReadFloats(value, field, c, 4, "expected an array of 4 numbers");
     for (float component : c)
         if (!(component >= 0.0f && component <= 1.0f))
-            Fail(field, "colour component " + nlohmann::json(component).dump() + " is outside 0 ... 1");
+            Fail(field, m_Content == Confidential
+                            ? "a colour component is outside 0 ... 1"
+                            : "colour component " + nlohmann::json(component).dump() + " is outside 0 ... 1");
     return {c[0], c[1], c[2], c[3]};
 }
 
@@ -146,14 +112,10 @@ void SettingsReader::Read(std::string_view key, int& value, Presence presence) {
         return;
     if (!found->is_number_integer())
         Fail(FieldPath(key), "expected an integer");
-    bool fits =
-        found->is_number_unsigned()
-            ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-            : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                  found->get<std::int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits)
+    const std::optional<int> number = JsonInput::ToInt(*found);
+    if (!number)
         Fail(FieldPath(key), "the integer is outside the 32-bit range");
-    value = static_cast<int>(found->get<std::int64_t>());
+    value = *number;
 }
 
 void SettingsReader::Read(std::string_view key, bool& value, Presence presence) {
@@ -214,7 +176,7 @@ void SettingsReader::ReadObject(std::string_view key, const Callback& bind, Pres
     const auto* found = Find(key, presence);
     if (!found)
         return;
-    SettingsReader nested(*found, m_File, FieldPath(key));
+    SettingsReader nested(*found, m_File, FieldPath(key), m_Content);
     bind(nested);
     nested.Finish();
 }
@@ -226,7 +188,8 @@ int SettingsReader::ReadArray(std::string_view key, const Callback& bind, Presen
     if (!found->is_array())
         Fail(FieldPath(key), "expected an array of objects");
     for (size_t i = 0; i < found->size(); ++i) {
-        SettingsReader element((*found)[i], m_File, FieldPath(key) + "[" + std::to_string(i) + "]");
+        SettingsReader element((*found)[i], m_File, FieldPath(key) + "[" + std::to_string(i) + "]",
+                               m_Content);
         bind(element);
         element.Finish();
     }
@@ -234,9 +197,20 @@ int SettingsReader::ReadArray(std::string_view key, const Callback& bind, Presen
 }
 
 void SettingsReader::Finish() const {
-    for (const auto& item : m_Object.items())
-        if (!m_Read.contains(item.key()))
+    for (const auto& item : m_Object.items()) {
+        if (m_Read.contains(item.key()))
+            continue;
+        if (m_Content == Plain)
             Fail(FieldPath(item.key()), "is not a known setting");
+        // A damaged credentials file may hold the secret where a key should be.
+        std::string known;
+        for (const std::string& name : m_Read)
+            known += (known.empty() ? "" : ", ") + name;
+        throw SettingsError(m_File + (m_Path.empty() ? "" : ": field \"" + m_Path + "\"") +
+                            ": holds a key that is not a known setting (not shown, as the file holds "
+                            "credentials" +
+                            (known.empty() ? "" : "; the known ones are " + known) + ")");
+    }
 }
 
 void SettingsReader::RequireAbove(std::string_view key, float value, float limit) const {
@@ -252,6 +226,11 @@ void SettingsReader::RequireAtLeast(std::string_view key, float value, float lim
 void SettingsReader::RequireAtMost(std::string_view key, float value, float limit) const {
     if (!(value <= limit))
         Fail(FieldPath(key), "must be at most " + NumberText::Format(limit));
+}
+
+void SettingsReader::RequireBetween(std::string_view key, float value, float min, float max) const {
+    if (!(value >= min && value <= max))
+        Fail(FieldPath(key), "must be " + NumberText::Format(min) + " … " + NumberText::Format(max));
 }
 
 void SettingsReader::RequireRange(std::string_view key, int value, int min, int max) const {

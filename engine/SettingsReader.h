@@ -22,15 +22,20 @@ namespace engine {
 class SettingsReader {
 public:
     enum Presence { Optional, Required };
+    // A Confidential file may hold a secret: its errors name the file, the place and the keys asked
+    // for, but never quote its text.
+    enum Content { Plain, Confidential };
     using Callback = std::function<void(SettingsReader&)>;
 
-    // Parses a whole file; parse errors name the file, line and column.
-    static nlohmann::json LoadFile(const std::filesystem::path& file);
+    // Parses a whole file; parse errors name the file, line and column, a number beyond a double
+    // the field.
+    static nlohmann::json LoadFile(const std::filesystem::path& file, Content content = Plain);
     // Loads a file whose top level is an object, hands a reader over it to bind, then finishes it.
-    static void ReadFile(const std::filesystem::path& file, const Callback& bind);
+    static void ReadFile(const std::filesystem::path& file, const Callback& bind, Content content = Plain);
 
     // `file` goes in front of every message; `path` is the object's own place, e.g. "Levels[2]".
-    SettingsReader(const nlohmann::json& object, std::string file, std::string path = "");
+    SettingsReader(const nlohmann::json& object, std::string file, std::string path = "",
+                   Content content = Plain);
 
     void Read(std::string_view key, float& value, Presence presence = Optional);
     void Read(std::string_view key, int& value, Presence presence = Optional);
@@ -54,6 +59,8 @@ public:
     void RequireAtLeast(std::string_view key, float value, float limit) const;
     void RequireAtMost(std::string_view key, float value, float limit) const;
     void RequireRange(std::string_view key, int value, int min, int max) const;
+    // min … max, both included; for intervals and timeouts, which become clock durations.
+    void RequireBetween(std::string_view key, float value, float min, float max) const;
 
     // The field's full name as it appears in messages.
     std::string FieldPath(std::string_view key) const;
@@ -71,6 +78,7 @@ private:
     const nlohmann::json& m_Object;
     std::string m_File;
     std::string m_Path;
+    Content m_Content;
     std::set<std::string, std::less<>> m_Read;
 };
 

@@ -1,9 +1,12 @@
-// Settings files ship with the game but are hand-edited text: any bytes must give settings that keep
-// what the game relies on, or a SettingsError that names the file; nothing else may escape.
+// Settings files ship with the game or sit in the data dir, and are hand-edited text: any bytes must
+// give settings that keep what the game relies on, or a SettingsError that names the file; nothing
+// else may escape.
 #include "app/MainSceneSettings.h"
 #include "core/PresentationSettings.h"
 #include "engine/Log.h"
 #include "engine/SettingsError.h"
+#include "engine/net/S3Settings.h"
+#include "services/ServicesSettings.h"
 #include "shell/LoaderSettings.h"
 #include "support/FuzzFile.h"
 
@@ -21,6 +24,11 @@ void Try(const std::filesystem::path& file, Load load, Check check) {
         if (std::string(error.what()).find(file.string()) == std::string::npos)
             std::abort(); // every refusal names the file
     }
+}
+
+bool SaneTimeout(float seconds) {
+    return seconds >= engine::S3Settings::kShortestTimeoutSeconds &&
+           seconds <= engine::S3Settings::kLongestTimeoutSeconds;
 }
 
 } // namespace
@@ -42,5 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         });
     Try(file, MainSceneSettings::Load, [](const MainSceneSettings&) {});
+    Try(
+        file, [](const std::filesystem::path& f) { return ServicesSettings::Load(f, {}); },
+        [](const ServicesSettings& s) {
+            if (!(s.UploadIntervalSeconds >= ServicesSettings::kShortestUploadIntervalSeconds) ||
+                !(s.UploadIntervalSeconds <= ServicesSettings::kLongestUploadIntervalSeconds) ||
+                !(s.ExitFlushSeconds >= 0) ||
+                !(s.ExitFlushSeconds <= ServicesSettings::kLongestExitFlushSeconds) ||
+                !SaneTimeout(s.S3.ConnectTimeoutSeconds) || !SaneTimeout(s.S3.TotalTimeoutSeconds))
+                std::abort();
+        });
+    Try(
+        file,
+        [](const std::filesystem::path& f) {
+            engine::S3Settings s3;
+            s3.ApplyCredentialsFile(f);
+            return s3;
+        },
+        [](const engine::S3Settings&) {});
     return 0;
 }

@@ -2,12 +2,16 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/FileTarget.h"
+#include "engine/JsonInput.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <climits>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <unistd.h>
 
@@ -36,6 +40,15 @@ std::optional<int64_t> SeqOf(const std::string& line) {
     if (error != std::errc() || *end != ',' || !nlohmann::json::accept(line))
         return std::nullopt;
     return seq;
+}
+
+// A count of the state file; a float or a number out of range is damage, not a value to convert.
+int64_t IntegerField(const nlohmann::json& object, const char* key,
+                     int64_t largest = std::numeric_limits<int64_t>::max()) {
+    const std::optional<int64_t> number = engine::JsonInput::ToInt64(object.at(key));
+    if (!number || *number < 0 || *number > largest)
+        throw std::runtime_error(std::string("field \"") + key + "\" is not a count");
+    return *number;
 }
 
 } // namespace
@@ -77,15 +90,20 @@ void AnalyticsOutbox::LoadState() {
         return;
     }
     try {
-        nlohmann::json state = nlohmann::json::parse(in);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string problem;
+        const std::optional<nlohmann::json> parsed = engine::JsonInput::Parse(text, problem);
+        if (!parsed)
+            throw std::runtime_error(problem);
+        const nlohmann::json& state = *parsed;
         m_InstallId = state.at("InstallId").get<std::string>();
-        m_NextBatch = state.at("NextBatch").get<int64_t>();
-        m_NextSeq = state.at("NextSeq").get<int64_t>();
-        m_KeptFromSeq = state.at("KeptFromSeq").get<int64_t>();
-        m_Dropped = state.at("Dropped").get<int64_t>();
+        m_NextBatch = IntegerField(state, "NextBatch");
+        m_NextSeq = IntegerField(state, "NextSeq");
+        m_KeptFromSeq = IntegerField(state, "KeptFromSeq");
+        m_Dropped = IntegerField(state, "Dropped");
         if (const auto& pending = state.at("Pending"); !pending.is_null())
             m_Pending = Batch{pending.at("Key").get<std::string>(), pending.at("Body").get<std::string>(),
-                              pending.at("Events").get<int>()};
+                              static_cast<int>(IntegerField(pending, "Events", INT_MAX))};
     } catch (const std::exception& problem) {
         engine::Log::Error((m_Dir / kStateFile).string() + ": damaged (" + problem.what() +
                            "); the analytics outbox starts afresh");

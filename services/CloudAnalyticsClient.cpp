@@ -72,7 +72,8 @@ void CloudAnalyticsClient::LogEvent(const std::string& name, const Parameters& p
                                   {"time", UtcText(false)},
                                   {"install", m_Outbox.InstallId()},
                                   {"session", m_SessionId}};
-    m_Outbox.Append(event.dump());
+    // A name or value that is not UTF-8 (a typed player name) costs its bad bytes, not the event.
+    m_Outbox.Append(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (m_Outbox.Unbatched() >= m_Settings.BatchEvents)
         Wake();
 }

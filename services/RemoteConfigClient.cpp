@@ -1,5 +1,6 @@
 #include "services/RemoteConfigClient.h"
 
+#include "engine/JsonInput.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/NumberText.h"
 #include "services/RemoteConfigCache.h"
@@ -8,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 RemoteConfigClient::RemoteConfigClient(std::shared_ptr<const engine::S3Client> store, std::string key,
@@ -68,19 +68,19 @@ void RemoteConfigClient::Completed(State& state, const engine::S3Result& result)
 
 std::variant<std::map<std::string, RemoteConfigClient::Value>, std::string>
 RemoteConfigClient::Parse(const std::string& body) {
-    const nlohmann::json object = nlohmann::json::parse(body, nullptr, false);
-    if (object.is_discarded())
-        return std::string("not JSON");
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = engine::JsonInput::Parse(body, problem);
+    if (!parsed)
+        return "not JSON (" + problem + ")";
+    const nlohmann::json& object = *parsed;
     if (!object.is_object())
         return std::string("not a JSON object");
     std::map<std::string, Value> values;
     for (const auto& [key, value] : object.items()) {
-        if (value.is_number_integer() && value.is_number_unsigned() &&
-            value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            values[key] = value.get<double>();
-        else if (value.is_number_integer())
-            values[key] = value.get<int64_t>();
-        else if (value.is_number_float())
+        // An integer beyond 64 bits is kept as the double it is near.
+        if (const std::optional<int64_t> integer = engine::JsonInput::ToInt64(value))
+            values[key] = *integer;
+        else if (value.is_number())
             values[key] = value.get<double>();
         else if (value.is_string())
             values[key] = value.get<std::string>();

@@ -18,22 +18,27 @@ void ServicesSettings::ReadFile(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return;
-    engine::SettingsReader::ReadFile(file, [this](engine::SettingsReader& reader) {
-        reader.ReadObject("S3", [this](engine::SettingsReader& s3) { S3.Bind(s3); });
-        reader.Read("RemoteConfigKey", RemoteConfigKey);
-        reader.Read("AnalyticsPrefix", AnalyticsPrefix);
-        reader.Read("StoragePrefix", StoragePrefix);
-        reader.Read("UploadIntervalSeconds", UploadIntervalSeconds);
-        reader.Read("BatchEvents", BatchEvents);
-        reader.Read("OutboxCapacity", OutboxCapacity);
-        reader.Read("ExitFlushSeconds", ExitFlushSeconds);
-        reader.Read("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds);
-        reader.Read("StorePageUrl", StorePageUrl);
-        reader.RequireAbove("UploadIntervalSeconds", UploadIntervalSeconds, 0);
-        reader.RequireRange("BatchEvents", BatchEvents, 1, 100000);
-        reader.RequireRange("OutboxCapacity", OutboxCapacity, 1, 10000000);
-        reader.RequireAtLeast("ExitFlushSeconds", ExitFlushSeconds, 0);
-        reader.RequireAtLeast("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds, 0);
-        reader.RequireAtMost("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds, 60);
-    });
+    // The S3 object may hold the keys, so errors never quote the file.
+    engine::SettingsReader::ReadFile(
+        file,
+        [this](engine::SettingsReader& reader) {
+            reader.ReadObject("S3", [this](engine::SettingsReader& s3) { S3.Bind(s3); });
+            reader.Read("RemoteConfigKey", RemoteConfigKey);
+            reader.Read("AnalyticsPrefix", AnalyticsPrefix);
+            reader.Read("StoragePrefix", StoragePrefix);
+            reader.Read("UploadIntervalSeconds", UploadIntervalSeconds);
+            reader.Read("BatchEvents", BatchEvents);
+            reader.Read("OutboxCapacity", OutboxCapacity);
+            reader.Read("ExitFlushSeconds", ExitFlushSeconds);
+            reader.Read("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds);
+            reader.Read("StorePageUrl", StorePageUrl);
+            reader.RequireBetween("UploadIntervalSeconds", UploadIntervalSeconds,
+                                  kShortestUploadIntervalSeconds, kLongestUploadIntervalSeconds);
+            reader.RequireRange("BatchEvents", BatchEvents, 1, 100000);
+            reader.RequireRange("OutboxCapacity", OutboxCapacity, 1, 10000000);
+            reader.RequireBetween("ExitFlushSeconds", ExitFlushSeconds, 0, kLongestExitFlushSeconds);
+            reader.RequireBetween("RemoteConfigLaunchBudgetSeconds", RemoteConfigLaunchBudgetSeconds, 0,
+                                  kLongestLaunchBudgetSeconds);
+        },
+        engine::SettingsReader::Confidential);
 }

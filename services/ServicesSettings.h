@@ -8,6 +8,13 @@
 // The online services' settings asset (assets/settings/services.json): the bucket and what lives
 // in it, and how analytics are batched.
 struct ServicesSettings {
+    // Intervals outside these spans are refused as the file is read: they become clock durations,
+    // and the exit waits for the flush.
+    static constexpr float kShortestUploadIntervalSeconds = 0.001f;
+    static constexpr float kLongestUploadIntervalSeconds = 86400;
+    static constexpr float kLongestExitFlushSeconds = 60;
+    static constexpr float kLongestLaunchBudgetSeconds = 60;
+
     engine::S3Settings S3;
     std::string RemoteConfigKey = "config/remote.json";
     std::string AnalyticsPrefix = "analytics/";

@@ -29,8 +29,10 @@ void S3Settings::Bind(SettingsReader& reader) {
     reader.Read("SecretKey", SecretKey);
     reader.Read("ConnectTimeoutSeconds", ConnectTimeoutSeconds);
     reader.Read("TotalTimeoutSeconds", TotalTimeoutSeconds);
-    reader.RequireAbove("ConnectTimeoutSeconds", ConnectTimeoutSeconds, 0);
-    reader.RequireAbove("TotalTimeoutSeconds", TotalTimeoutSeconds, 0);
+    reader.RequireBetween("ConnectTimeoutSeconds", ConnectTimeoutSeconds, kShortestTimeoutSeconds,
+                          kLongestTimeoutSeconds);
+    reader.RequireBetween("TotalTimeoutSeconds", TotalTimeoutSeconds, kShortestTimeoutSeconds,
+                          kLongestTimeoutSeconds);
 }
 
 void S3Settings::ApplyEnvironment() {
@@ -45,10 +47,13 @@ void S3Settings::ApplyCredentialsFile(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return;
-    SettingsReader::ReadFile(file, [this](SettingsReader& reader) {
-        reader.Read("AccessKey", AccessKey, SettingsReader::Required);
-        reader.Read("SecretKey", SecretKey, SettingsReader::Required);
-    });
+    SettingsReader::ReadFile(
+        file,
+        [this](SettingsReader& reader) {
+            reader.Read("AccessKey", AccessKey, SettingsReader::Required);
+            reader.Read("SecretKey", SecretKey, SettingsReader::Required);
+        },
+        SettingsReader::Confidential);
 }
 
 std::string S3Settings::Describe() const {

@@ -126,3 +126,67 @@ TEST(HostileFilesTest, StoredProgressOfAnyValueStartsAPlayableLevel) {
         EXPECT_NE(run.Log.find(c.Expected), std::string::npos) << c.Preferences << "\n" << run.Log;
     }
 }
+
+// A number beyond a double (1e400) in any file the game reads is reported with its file and field
+// like any other bad value, instead of aborting the game; the preferences then start afresh.
+TEST(HostileFilesTest, AHugeNumberInAnySettingsFileIsReportedByFileAndField) {
+    const struct {
+        const char* File; // under the run's folder
+        const char* Json;
+        int Status;
+        const char* Expected;
+    } cases[] = {
+        {"data/services.json", R"({"ExitFlushSeconds": 1e400})", 1,
+         "services.json: field \"ExitFlushSeconds\": the number is outside the range of a double"},
+        {"data/s3-credentials.json", R"({"AccessKey": "AK", "SecretKey": 1e999})", 1,
+         "s3-credentials.json: field \"SecretKey\": the number is outside the range of a double"},
+        {"assets/settings/audio.json", R"({"NextDragSoundInterval": 1e400})", 1,
+         "audio.json: field \"NextDragSoundInterval\": the number is outside the range of a double"},
+        {"assets/settings/presentation.json", R"({"BoardScale": -1e400})", 1,
+         "presentation.json: field \"BoardScale\": the number is outside the range of a double"},
+        {"assets/settings/levels.json",
+         R"({"Levels": [{"TextureFilename": "level_01.jpg", "DataFilename": "level_01.txt",
+                         "BackgroundColor": [0, 0, 1e400, 1]}]})",
+         1,
+         "levels.json: field \"Levels[0].BackgroundColor[2]\": the number is outside the range of a double"},
+        {"data/preferences.json", R"({"PlayerName": "T", "LevelNum": 1e400})", 0,
+         "is damaged: field \"LevelNum\": the number is outside the range of a double"},
+    };
+    for (const auto& c : cases) {
+        RunResult run = RunOn(
+            "huge-number", [&](const fs::path& a) { Write(a.parent_path() / c.File, c.Json); },
+            "--scene 2 --frames 3");
+        EXPECT_EQ(run.Status, c.Status) << c.File << "\n" << run.Log;
+        EXPECT_NE(run.Log.find(c.Expected), std::string::npos) << c.File << "\n" << run.Log;
+    }
+}
+
+// The credentials are read before anything starts: a damaged file stops the run with an error
+// naming it, and neither the error nor anything else the run prints holds the secret.
+TEST(HostileFilesTest, ADamagedCredentialsFileNeverShowsTheSecret) {
+    const std::string secret = "wJalrXUtnFEMIK7MDENGbPxRfiCY";
+    RunResult run = RunOn(
+        "credentials",
+        [&](const fs::path& a) {
+            Write(a.parent_path() / "data/s3-credentials.json",
+                  R"({"AccessKey": "AKIDEXAMPLE", "SecretKey": ")" + secret + "\n\"}");
+        },
+        "--scene 2 --frames 3");
+    EXPECT_EQ(run.Status, 1) << run.Log;
+    EXPECT_NE(run.Log.find("s3-credentials.json: line 1, column "), std::string::npos) << run.Log;
+    EXPECT_EQ(run.Log.find(secret.substr(0, 8)), std::string::npos) << run.Log;
+}
+
+// An upload interval that no clock duration holds is refused as the file is read; the run ends
+// at once with the file and field named instead of hanging at its exit.
+TEST(HostileFilesTest, AnUploadIntervalBeyondASaneSpanIsRefused) {
+    RunResult run = RunOn(
+        "upload-interval",
+        [](const fs::path& a) {
+            Write(a.parent_path() / "data/services.json", R"({"UploadIntervalSeconds": 1e10})");
+        },
+        "--scene 2 --frames 3");
+    EXPECT_EQ(run.Status, 1) << run.Log;
+    EXPECT_NE(run.Log.find("services.json: field \"UploadIntervalSeconds\": must be "), std::string::npos)
+        << run.Log;
+}

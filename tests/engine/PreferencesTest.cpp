@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferencesDamaged,
                                          DamagedCase{"Truncated", "{\"a\": 1, \"b\": \"te", "line 1"},
                                          DamagedCase{"Empty", "", "line 1"},
                                          DamagedCase{"TopLevelArray", "[1, 2]", "array, not an object"},
-                                         DamagedCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "UTF-8"}),
+                                         DamagedCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}", "UTF-8"},
+                                         DamagedCase{"NumberBeyondADouble", "{\"a\": 1, \"LevelNum\": 1e400}",
+                                                     "field \"LevelNum\": the number is outside the range"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 class PreferencesBadEntry : public PreferencesTest, public testing::WithParamInterface<DamagedCase> {};
@@ -233,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"NullValue", "\"a\": null", "\"a\" (null)"},
                     DamagedCase{"NestedObject", "\"a\": {\"b\": 1}", "\"a\" ({\"b\":1})"},
                     DamagedCase{"IntegerTooLarge", "\"a\": 4294967296",
-                                "\"a\" (4294967296) is outside the 32-bit"}),
+                                "\"a\" (4294967296) is outside the 32-bit"},
+                    DamagedCase{"IntegerBeyond64Bits", "\"a\": 18446744073709551615",
+                                "\"a\" (18446744073709551615) is outside the 32-bit"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A store that is not a regular file, or absurdly large, is refused without reading it whole.

@@ -155,7 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
         BindErrorCase{R"({"Entries": [{"Name": "a"}, 3]})", "field \"Entries[1]\": expected an object"},
         BindErrorCase{R"({"Entries": {"Name": "a"}})", "field \"Entries\": expected an array of objects"},
         BindErrorCase{R"([1, 2])", "expected an object at the top level"},
-        BindErrorCase{R"({"Speed": 1, "Speed": 2})", "key \"Speed\" appears twice"}));
+        BindErrorCase{R"({"Speed": 1, "Speed": 2})", "key \"Speed\" appears twice"},
+        // Numbers beyond a double are refused by the parser itself, before any field is bound.
+        BindErrorCase{R"({"Speed": 1e400})", "field \"Speed\": the number is outside the range of a double"},
+        BindErrorCase{R"({"Inner": {"Name": "x"}, "Count": -1e999})",
+                      "field \"Count\": the number is outside"},
+        BindErrorCase{R"({"Inner": {"Name": 1e400}})", "field \"Inner.Name\": the number is outside"},
+        BindErrorCase{R"({"Palette": [[0, 0, 0, 1], [0, 1e400, 0, 1]]})",
+                      "field \"Palette[1][1]\": the number is outside"},
+        BindErrorCase{R"({"Entries": [{"Name": "a"}, {"Weight": 1E+400}]})",
+                      "field \"Entries[1].Weight\": the number is outside"}));
 
 TEST(SettingsReaderTest, MissingRequiredTopLevelField) {
     auto path = WriteSettingsFile("required.json", R"({"Other": 1})");
@@ -184,6 +193,48 @@ TEST(SettingsReaderTest, TruncatedFileIsAParseError) {
     auto path = WriteSettingsFile("truncated.json", "{\"a\": [1, 2");
     std::string message = ErrorOf([&] { SettingsReader::LoadFile(path); });
     EXPECT_NE(message.find(path.string() + ": line 1, column "), std::string::npos) << message;
+}
+
+// A file that may hold a secret is reported by file, place and the keys asked for, never by its text.
+TEST(SettingsReaderTest, AConfidentialFileIsNeverQuoted) {
+    const std::string secret = "wJalrXUtnFEMIK7MDENG";
+    const struct {
+        std::string Json;
+        const char* Message;
+    } cases[] = {
+        {R"({"Key": ")" + secret, "line 1, column "},
+        {R"({"Key": ")" + secret + "\t\"}", "line 1, column "},
+        {R"({"Key": ")" + secret + R"(\q"})", "line 1, column "},
+        {R"({"Key": ")" + secret + "\xff\"}", "line 1, column "},
+        {R"({"Key": )" + secret + "}", "line 1, column "},
+        {R"({"Key": "k", ")" + secret + R"(": 1})", "holds a key that is not a known setting"},
+        {R"({"Key": "k", "Inner": {")" + secret + R"(": 1}})", "field \"Inner\": holds a key"},
+        {R"({"Key": "k", ")" + secret + R"(": 1, ")" + secret + R"(": 2})", "a key appears twice"},
+        {R"({"Key": "k", "Tint": [1, 0.123456, 2, 1]})", "field \"Tint\": a colour component is outside"},
+    };
+    for (const auto& c : cases) {
+        auto path = WriteSettingsFile("confidential.json", c.Json);
+        auto read = [&](SettingsReader::Content content) {
+            return ErrorOf([&] {
+                SettingsReader::ReadFile(
+                    path,
+                    [](SettingsReader& reader) {
+                        std::string key;
+                        engine::Color tint;
+                        reader.Read("Key", key);
+                        reader.Read("Tint", tint);
+                        reader.ReadObject("Inner", [](SettingsReader&) {});
+                    },
+                    content);
+            });
+        };
+        const std::string message = read(SettingsReader::Confidential);
+        EXPECT_EQ(message.rfind(path.string() + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+        EXPECT_EQ(message.find(secret.substr(0, 6)), std::string::npos) << message;
+        EXPECT_EQ(message.find("123456"), std::string::npos) << message;
+        EXPECT_NE(read(SettingsReader::Plain), "(no error)") << c.Json;
+    }
 }
 
 TEST(SettingsReaderTest, MissingFileNamesTheFile) {

@@ -113,16 +113,25 @@ TEST_F(AnalyticsOutboxTest, ALineCutShortByAKillIsSkippedAndTheRestKept) {
     EXPECT_EQ(Names(*outbox->CurrentBatch(10, "a/", "d")), (std::vector<std::string>{"e1", "e2", "e4"}));
 }
 
+// A count beyond a double, or one that no integer holds, is damage too, not a number to convert.
 TEST_F(AnalyticsOutboxTest, ADamagedStateFileIsReportedAndTheEventsStay) {
-    {
+    const std::string counts = R"("NextSeq": 3, "KeptFromSeq": 1, "Dropped": 0, "Pending": null)";
+    for (const std::string& state :
+         {std::string("{\"InstallId\": 5"), R"({"InstallId": "a", "NextBatch": 1e400, )" + counts + "}",
+          R"({"InstallId": "a", "NextBatch": 1e300, )" + counts + "}"}) {
+        fs::remove_all(m_Dir);
+        {
+            auto outbox = Reopen();
+            Append(*outbox, 1, 2);
+        }
+        std::ofstream(m_Dir / "analytics-state.json") << state;
+        engine::LogCapture log(false);
         auto outbox = Reopen();
-        Append(*outbox, 1, 2);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "analytics-state.json: damaged"), 1) << state;
+        EXPECT_EQ(outbox->Waiting(), 2);
+        EXPECT_FALSE(outbox->InstallId().empty());
+        EXPECT_EQ(outbox->CurrentBatch(10, "a/", "d")->Key.substr(0, 4), "a/dt") << state;
     }
-    std::ofstream(m_Dir / "analytics-state.json") << "{\"InstallId\": 5";
-    auto outbox = Reopen();
-    EXPECT_EQ(m_Log.Count(engine::LogLevel::Error, "analytics-state.json: damaged"), 1);
-    EXPECT_EQ(outbox->Waiting(), 2);
-    EXPECT_FALSE(outbox->InstallId().empty());
 }
 
 // The upload thread rewrites the outbox file while the game goes on appending: at every moment
