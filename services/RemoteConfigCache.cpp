@@ -1,6 +1,7 @@
 #include "services/RemoteConfigCache.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/JsonInput.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -40,8 +41,11 @@ std::optional<RemoteConfigCache::Entry> RemoteConfigCache::Read(const std::files
 
 std::optional<RemoteConfigCache::Entry>
 RemoteConfigCache::FromText(const std::string& text, const std::string& key, std::string& problem) {
-    const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
-    if (stored.is_discarded() || !stored.is_object()) {
+    const std::optional<nlohmann::json> document = engine::JsonInput::Parse(text, problem);
+    if (!document)
+        return std::nullopt;
+    const nlohmann::json& stored = *document;
+    if (!stored.is_object()) {
         problem = "not a JSON object";
         return std::nullopt;
     }
