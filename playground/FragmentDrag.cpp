@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceKind.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 #include "playground/PlaygroundSounds.h"
@@ -36,7 +37,7 @@ void FragmentDrag::PickUp(FragmentController& fragment) const {
     transform.SetLocalScale(Vector3::One());
     Vector3 offset = PointerWorldPosition() - transform.Position();
     p.m_GameplayInitialMouseOffsetToFragment = {offset.x, offset.y, 0};
-    if (engine::Input::IsMobilePlatform() && !p.m_GameplayLastPositionWasOnBoard)
+    if (engine::DeviceKind::IsMobilePlatform() && !p.m_GameplayLastPositionWasOnBoard)
         p.m_GameplayInitialMouseOffsetToFragment.y -= kMobileLiftY;
     fragment.SetPuzzleStatus(PuzzleStatus::Dragged);
     p.m_FragmentRenderPriority.MoveToEnd(&fragment);

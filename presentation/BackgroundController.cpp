@@ -4,6 +4,7 @@
 #include "core/PresentationSettings.h"
 #include "engine/AssetFiles.h"
 #include "engine/BoundedFile.h"
+#include "engine/EngineState.h"
 #include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -13,6 +14,19 @@
 #include "presentation/SessionStore.h"
 
 #include <any>
+
+namespace {
+
+// The image of one run: a new run (a test) loads its own.
+[[maybe_unused]] const bool kResetRegistered =
+    engine::EngineState::AddReset(&BackgroundController::ForgetLoadedImage);
+
+} // namespace
+
+void BackgroundController::ForgetLoadedImage() {
+    s_LoadedName.clear();
+    s_LoadedSprite.reset();
+}
 
 void BackgroundController::Awake() {
     s_ActiveInstance = this;

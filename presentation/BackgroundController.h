@@ -28,6 +28,8 @@ public:
     // Puts the elements' places into the session store before a scene reload.
     void SaveStateBeforeReload();
     void SetMainBackgroundImage(engine::Image* image) { MainBackgroundImage = image; }
+    // Drops the image kept for the run, so that the next SetBackground loads it afresh.
+    static void ForgetLoadedImage();
 
 protected:
     void Awake() override;

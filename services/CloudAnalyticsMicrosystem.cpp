@@ -1,10 +1,14 @@
 #include "services/CloudAnalyticsMicrosystem.h"
 
+#include "engine/EngineState.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "services/CloudServices.h"
 
 namespace {
+
+[[maybe_unused]] const bool kResetRegistered =
+    engine::EngineState::AddReset(&CloudAnalyticsMicrosystem::ResetServiceState);
 
 CloudAnalyticsClient* Client() {
     std::shared_ptr<CloudServices> services = CloudServices::Instance();

@@ -1,11 +1,15 @@
 #include "services/CloudServices.h"
 
+#include "engine/EngineState.h"
+
 #include <mutex>
 
 namespace {
 
 std::mutex s_Mutex;
 std::shared_ptr<CloudServices> s_Instance;
+// A run's services end with its engine state.
+[[maybe_unused]] const bool kResetRegistered = engine::EngineState::AddReset(&CloudServices::Shutdown);
 
 } // namespace
 

@@ -1,7 +1,18 @@
 #include "services/StoreReviewClient.h"
 
+#include "engine/EngineState.h"
 #include "engine/platform/UrlOpener.h"
 #include "services/CloudServices.h"
+
+namespace {
+
+// No prompt and the platform's way of opening a page, as a run starts.
+[[maybe_unused]] const bool kResetRegistered = engine::EngineState::AddReset([] {
+    StoreReviewClient::SetPrompt(nullptr);
+    StoreReviewClient::SetUrlOpener(nullptr);
+});
+
+} // namespace
 
 void StoreReviewClient::SetPrompt(Prompt prompt) {
     s_Prompt = std::move(prompt);

@@ -5,12 +5,7 @@
 #include <string>
 
 ConsoleSettings ConsoleSettings::Defaults(const std::filesystem::path& dataDir) {
-#ifdef _WIN32
-    (void)dataDir;
-    return {"C:\\Quillmarsh\\Fragmora\\out.key", "C:\\Quillmarsh\\Fragmora\\out.pzc"};
-#else
     return {dataDir / "console" / "out.key", dataDir / "console" / "out.pzc"};
-#endif
 }
 
 ConsoleSettings ConsoleSettings::Load(const std::filesystem::path& file,

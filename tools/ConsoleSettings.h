@@ -7,8 +7,7 @@ struct ConsoleSettings {
     std::filesystem::path KeyFile;
     std::filesystem::path ContainerFile;
 
-    // The defaults: on a platform with drive letters C:\Quillmarsh\Fragmora\out.key and out.pzc,
-    // elsewhere console/out.key and console/out.pzc in the data directory.
+    // The defaults: console/out.key and console/out.pzc in the data directory.
     static ConsoleSettings Defaults(const std::filesystem::path& dataDir);
     // The defaults, then the file's "KeyFile" and "ContainerFile" (a relative path is taken in the
     // data directory) when the file exists. Throws engine::SettingsError for a bad file or field.

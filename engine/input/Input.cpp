@@ -29,7 +29,6 @@ struct State {
     float PendingScroll = 0;
     float FrameScroll = 0;
     int LatchedFrame = -1;
-    std::optional<bool> SimulatedMobile;
 };
 
 State& S() {
@@ -133,20 +132,6 @@ bool Input::GetKeyDown(KeyCode key) {
 float Input::ScrollDelta() {
     Latch();
     return S().FrameScroll;
-}
-
-bool Input::IsMobilePlatform() {
-    if (S().SimulatedMobile)
-        return *S().SimulatedMobile;
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
-void Input::SimulateMobilePlatform(std::optional<bool> mobile) {
-    S().SimulatedMobile = mobile;
 }
 
 void Input::Reset() {

@@ -24,11 +24,6 @@ public:
     // Wheel notches since the previous frame; positive away from the user.
     static float ScrollDelta();
 
-    // Phones and tablets; desktop builds are not.
-    static bool IsMobilePlatform();
-    // Makes IsMobilePlatform answer as given (none: the platform's own answer); tests.
-    static void SimulateMobilePlatform(std::optional<bool> mobile);
-
     // Forgets every pointer, key and pending event; tests.
     static void Reset();
 

@@ -14,7 +14,12 @@ std::unique_ptr<GraphicsContext> SdlWindowContext::Create(int width, int height)
     std::unique_ptr<SdlWindowContext> context(new SdlWindowContext());
     context->OpenWindow(width, height);
     context->Activate();
+#ifdef __EMSCRIPTEN__
+    // WebGL keeps the buffer only when the canvas asked for it at creation.
+    context->m_DrawsInPlace = false;
+#else
     context->m_DrawsInPlace = PreservedSwap::Request();
+#endif
     if (!context->m_DrawsInPlace)
         context->m_Store.Resize(context->DrawableWidth(), context->DrawableHeight());
     context->CreateDevice();

@@ -5,10 +5,6 @@
 namespace engine {
 
 bool PreservedSwap::Request() {
-#ifdef __EMSCRIPTEN__
-    // WebGL keeps the buffer only when the canvas asked for it at creation.
-    return false;
-#else
     const EGLDisplay display = eglGetCurrentDisplay();
     const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE)
@@ -27,7 +23,6 @@ bool PreservedSwap::Request() {
     return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
            eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
            behaviour == EGL_BUFFER_PRESERVED;
-#endif
 }
 
 } // namespace engine

@@ -93,11 +93,3 @@ TEST_F(InputTest, KeysAndTheWheelLastOneFrame) {
     EXPECT_FALSE(Input::GetKeyDown(engine::KeyCode::D));
     EXPECT_FLOAT_EQ(Input::ScrollDelta(), 0);
 }
-
-TEST_F(InputTest, DesktopIsNotMobileUnlessSimulated) {
-    EXPECT_FALSE(Input::IsMobilePlatform());
-    Input::SimulateMobilePlatform(true);
-    EXPECT_TRUE(Input::IsMobilePlatform());
-    Input::Reset();
-    EXPECT_FALSE(Input::IsMobilePlatform());
-}

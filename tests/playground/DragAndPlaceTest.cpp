@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceKind.h"
 #include "playground/PlaygroundController.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ TEST_F(DragAndPlaceTest, OneDragSoundPerInterval) {
 }
 
 TEST_F(DragAndPlaceTest, OnAPhoneAFragmentFromBesideTheBoardIsHeldAboveTheFinger) {
-    engine::Input::SimulateMobilePlatform(true);
+    engine::DeviceKind::SimulateMobilePlatform(true);
     PlaceHome(C);
     struct Case {
         int Hash;
@@ -214,7 +215,7 @@ TEST_F(DragAndPlaceTest, OnAPhoneAFragmentFromBesideTheBoardIsHeldAboveTheFinger
         EXPECT_NEAR(after.y - before.y, c.Lift, 1e-4f) << c.Hash;
         Up(Tile(c.Hash)->GetTransform().Position());
     }
-    engine::Input::SimulateMobilePlatform(std::nullopt);
+    engine::DeviceKind::SimulateMobilePlatform(std::nullopt);
 }
 
 TEST_F(DragAndPlaceTest, ZoomAddsToTheStartScaleWithinLimits) {

@@ -32,9 +32,6 @@ protected:
     }
     void TearDown() override {
         m_Controller.reset();
-        StoreReviewClient::SetPrompt(nullptr);
-        StoreReviewClient::SetUrlOpener(nullptr);
-        CloudServices::Shutdown();
         EngineTest::TearDown();
     }
     static void UseStorePage(const std::string& url) {

@@ -26,15 +26,6 @@ public:
 
 class RemoteConfigManagerTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-    }
-    void TearDown() override {
-        CloudServices::Shutdown();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-        EngineTest::TearDown();
-    }
     ExposedRemoteConfig& Make() {
         return *SceneObject::Create("RemoteConfigManager")->AddComponent<ExposedRemoteConfig>();
     }

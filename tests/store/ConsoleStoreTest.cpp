@@ -35,7 +35,6 @@ class ConsoleStoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        CloudAnalyticsMicrosystem::ResetServiceState();
         m_Prefix = "console-" + std::to_string(::getpid()) + "/";
         ServicesSettings settings;
         settings.S3 = LocalStore::Settings();
@@ -51,12 +50,6 @@ protected:
         m_Console->Files = ConsoleSettings::Defaults(dir / "no-files");
         m_Console->SizeInputField = m_Size;
     }
-    void TearDown() override {
-        CloudServices::Shutdown();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-        EngineTest::TearDown();
-    }
-
     // Frames until the status differs from `from`, for up to five seconds of real time.
     std::string AwaitStatusChange(const std::string& from) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -24,18 +24,12 @@ class RemoteConfigStoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        CloudAnalyticsMicrosystem::ResetServiceState();
         engine::Random::Seed(26);
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_Key = "remote-" + std::to_string(::getpid()) + "-" + test + "/config.json";
         m_Dir = std::filesystem::path(::testing::TempDir()) / ("remote-store-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
-    }
-    void TearDown() override {
-        CloudServices::Shutdown();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-        EngineTest::TearDown();
     }
     // The services over the endpoint (the local store unless given), as the late-loader scene
     // makes them.
@@ -188,8 +182,6 @@ TEST_F(RemoteConfigStoreTest, AFetchThatEndsAfterTheBudgetPutsItsValuesInForceFr
               (std::map<std::string, RemoteConfigClient::Value>{{"ads_cooldown", int64_t{42}}}));
 
     // The next run starts on them before its client is set up, and an unchanged object keeps them.
-    CloudServices::Shutdown();
-    CloudAnalyticsMicrosystem::ResetServiceState();
     ResetEngine();
     Begin();
     EXPECT_EQ(m_Manager->AdsCooldown(), 42);

@@ -24,11 +24,14 @@ void GameSceneTest::SetUp() {
     UseCatalogue(3);
     for (int i = 1; i <= 3; ++i)
         WritePicture("levels/level_0" + std::to_string(i) + ".jpg");
-    // The cloud services run without an endpoint, as they do by default; their check's one error
-    // ("not configured") is logged here rather than inside the test.
-    CloudAnalyticsMicrosystem::ResetServiceState();
+    // The cloud services run without an endpoint, as they do by default.
     CloudAnalyticsMicrosystem().Initialize();
     m_Log.Clear();
+}
+
+void GameSceneTest::ResetEngine() {
+    EngineTest::ResetEngine();
+    CloudAnalyticsMicrosystem().Initialize();
 }
 
 void GameSceneTest::TearDown() {

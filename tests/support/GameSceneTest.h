@@ -20,6 +20,9 @@ class GameSceneTest : public EngineTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The engine's reset, then the cloud services' check run without an endpoint, as SetUp leaves
+    // them; its one error ("not configured") is logged here rather than inside the test.
+    static void ResetEngine();
 
     // A catalogue of `count` levels named levels/level_NN.txt / .jpg.
     void UseCatalogue(int count);
