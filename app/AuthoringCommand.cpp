@@ -178,22 +178,10 @@ bool AuthoringCommand::AddLevel(const std::string& text, std::string& error) {
     if (m_Picture->Width() != size || m_Picture->Height() != size ||
         engine::ExifOrientation::Read(m_PictureBytes) != 1)
         bytes = engine::JpegCodec::Encode(*LevelPicture::CentreSquare(*m_Picture, size), kPictureQuality);
-    std::string problem;
     std::string_view pictureText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!engine::AtomicFile::Write(picturePath, pictureText, &problem)) {
-        error = "cannot store the picture as " + Quoted(picturePath) + ": " + problem;
+    if (!LevelCatalogue::AddLevel(root / "settings" / "levels.json", level, picturePath, pictureText,
+                                  dataPath, text, error))
         return false;
-    }
-    if (!engine::AtomicFile::Write(dataPath, text, &problem)) {
-        error = "cannot store the level as " + Quoted(dataPath) + ": " + problem;
-        fs::remove(picturePath, ec);
-        return false;
-    }
-    if (!LevelCatalogue::Append(root / "settings" / "levels.json", level, error)) {
-        fs::remove(picturePath, ec);
-        fs::remove(dataPath, ec);
-        return false;
-    }
     std::fprintf(stderr, "Added the level %s with the picture %s to the catalogue\n",
                  Quoted(dataPath).c_str(), Quoted(picturePath).c_str());
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/Board.h"
 #include "engine/AssetFiles.h"
+#include "engine/AtomicFile.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
@@ -159,6 +160,8 @@ engine::Routine ScreenshotTaker::ScreenshotProcedure() {
         const std::filesystem::path directory = std::filesystem::path(DirectoryName) / entry.DirectoryName;
         std::error_code problem;
         std::filesystem::create_directories(directory, problem);
+        if (!problem)
+            engine::AtomicFile::RemoveLeftovers(directory); // the screenshots' folder is the game's
         const std::string path = (directory / GetFileName(entry.Width, entry.Height)).string();
         const bool written = !problem && WriteImage(*texture, path);
         if (problem)

@@ -149,6 +149,9 @@ protected:
 
 TEST_F(ScreenshotTakerTest, WritesOneOpaqueFullSizeFilePerEntryAndRestoresTheGame) {
     m_Taker->Settings = {{"big", 200, 400}, {"same", 100, 200}, {"same", 100, 200}};
+    // What a run killed mid-write left goes when the next run writes there.
+    fs::create_directories(m_Dir / "Screenshots/big");
+    std::ofstream(m_Dir / "Screenshots/big/shot.png.tmp.Ab12Cd") << "half a PNG";
     engine::LogCapture log;
     Frames(1);
     EXPECT_EQ(m_Taker->DirectoryName, (m_Dir / "Screenshots").string());
