@@ -72,8 +72,9 @@ void RemoteConfigCache::Write(const std::filesystem::path& file, const std::stri
     if (file.empty())
         return;
     nlohmann::json values = nlohmann::json::object();
-    for (const auto& [name, value] : entry.Values)
-        std::visit([&values, &name](const auto& v) { values[name] = v; }, value);
+    // Not a structured binding: clang before 16 (the web build's) refuses to capture one.
+    for (const auto& item : entry.Values)
+        std::visit([&values, &item](const auto& v) { values[item.first] = v; }, item.second);
     const nlohmann::json stored = {{"Key", key}, {"ETag", entry.ETag}, {"Values", values}};
     std::string error;
     if (!engine::AtomicFile::Write(
