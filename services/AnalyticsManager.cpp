@@ -38,6 +38,9 @@ void AnalyticsManager::OnDestroy() {
 }
 
 void AnalyticsManager::Start() {
+    // A later manager is on its way out: its providers are not started.
+    if (Instance() != this)
+        return;
     std::vector<Provider> providers;
     for (const auto& component : GetSceneObject().Components())
         if (auto* provider = dynamic_cast<IAnalyticsProvider*>(component.get()))
@@ -48,6 +51,8 @@ void AnalyticsManager::Start() {
 }
 
 void AnalyticsManager::Update() {
+    if (Instance() != this)
+        return;
     const float frame = engine::Time::UnscaledDeltaTime();
     if (m_InLevel && frame < kLongestCountedFrame)
         m_ElapsedTimeForLevel += frame;

@@ -18,8 +18,11 @@ public:
     std::vector<std::string> Calls;
     bool Ready = true;
     bool Fails = false;
+    // Where the calls are written down too, for a provider whose object is gone by the time the
+    // test looks.
+    std::vector<std::string>* Journal = nullptr;
 
-    void Initialize() override { Calls.push_back("Initialize"); }
+    void Initialize() override { Write("Initialize"); }
     void ReportAppStarted() override { Record("AppStarted"); }
     void ReportLevelStarted(int levelNum) override { Record("LevelStarted " + std::to_string(levelNum)); }
     void ReportLevelEnded(int level, int points, int time, const std::string& id) override {
@@ -42,7 +45,12 @@ private:
     void Record(const std::string& call) {
         if (Fails)
             throw std::runtime_error("provider down");
+        Write(call);
+    }
+    void Write(const std::string& call) {
         Calls.push_back(call);
+        if (Journal)
+            Journal->push_back(call);
     }
 };
 
@@ -182,6 +190,20 @@ TEST_F(AnalyticsManagerTest, ASecondManagerRemovesItself) {
     Frames(1);
     EXPECT_EQ(AnalyticsManager::Instance(), m_Manager);
     EXPECT_FALSE(secondRef);
+}
+
+TEST_F(AnalyticsManagerTest, ASecondManagerStartsNoneOfItsProviders) {
+    StartManager();
+    SceneObject* second = SceneObject::Create("Analytics 2");
+    second->AddComponent<AnalyticsManager>();
+    std::vector<std::string> secondCalls;
+    second->AddComponent<RecordingProvider>()->Journal = &secondCalls;
+    engine::Ref<SceneObject> secondRef(second);
+    Frames(1);
+    m_Manager->ReportAppStarted();
+    EXPECT_FALSE(secondRef);
+    EXPECT_TRUE(secondCalls.empty());
+    EXPECT_EQ(m_First->Calls, (std::vector<std::string>{"Initialize", "AppStarted"}));
 }
 
 TEST(DebugAnalyticsMicrosystemTest, LogsOneLinePerCall) {
