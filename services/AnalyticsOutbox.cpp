@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kOutboxFile = "analytics-outbox.jsonl";
 constexpr const char* kStateFile = "analytics-state.json";
+constexpr const char* kLockFile = "analytics.lock";
 constexpr std::string_view kSeqPrefix = "{\"seq\":";
 
 std::string NewInstallId() {
@@ -59,23 +60,31 @@ AnalyticsOutbox::~AnalyticsOutbox() {
 }
 
 bool AnalyticsOutbox::Open(const std::filesystem::path& dir, int capacity) {
-    std::string state;
     {
         std::lock_guard lock(m_Mutex);
         m_Dir = dir;
         m_Capacity = capacity;
         std::error_code error;
         std::filesystem::create_directories(dir, error);
+        std::string problem;
+        const engine::FileLock::Result claim = m_Lock.TryLock(dir / kLockFile, &problem);
+        if (claim == engine::FileLock::Result::Busy) {
+            m_InUseElsewhere = true;
+            engine::Log::Warning("Analytics: " + dir.string() +
+                                 " is in use by another instance of the game; this one keeps no events");
+            return false;
+        }
+        if (claim == engine::FileLock::Result::Failed)
+            engine::Log::Warning((dir / kLockFile).string() + ": cannot be locked (" + problem +
+                                 "); another instance of the game would not be noticed");
         LoadState();
         LoadOutbox();
         EnforceCapacity();
-        state = StateJson();
     }
-    if (!WriteState(state))
-        return false;
+    // Writes the state and opens the outbox file for appending.
     Compact();
     std::lock_guard lock(m_Mutex);
-    return m_Fd >= 0;
+    return m_StateStored.load() && m_Fd >= 0;
 }
 
 bool AnalyticsOutbox::CompactionDue() const {
@@ -156,14 +165,19 @@ std::string AnalyticsOutbox::StateJson() const {
 
 bool AnalyticsOutbox::WriteState(const std::string& json) {
     std::string error;
-    if (engine::AtomicFile::Write(m_Dir / kStateFile, json, &error))
-        return true;
-    engine::Log::Error((m_Dir / kStateFile).string() + ": cannot be written: " + error);
-    return false;
+    const bool stored = engine::AtomicFile::Write(m_Dir / kStateFile, json, &error);
+    // A run of failures (a full disk) is reported once.
+    if (!stored && m_StateStored.load())
+        engine::Log::Error((m_Dir / kStateFile).string() + ": cannot be written: " + error +
+                           "; analytics uploads wait until it can");
+    m_StateStored.store(stored);
+    return stored;
 }
 
 void AnalyticsOutbox::Append(const std::string& eventObject) {
     std::lock_guard lock(m_Mutex);
+    if (m_InUseElsewhere)
+        return;
     const int64_t seq = m_NextSeq++;
     std::string line;
     line.reserve(eventObject.size() + 24);
@@ -202,24 +216,29 @@ int AnalyticsOutbox::Unbatched() const {
 std::optional<AnalyticsOutbox::Batch> AnalyticsOutbox::CurrentBatch(int maxEvents, const std::string& prefix,
                                                                     const std::string& utcDate) {
     std::string state;
+    std::vector<Entry> taken;
+    int64_t keptFromSeq = 0, dropped = 0;
     {
         std::lock_guard lock(m_Mutex);
         if (m_Pending)
             return m_Pending;
-        if (m_Entries.empty() && m_Dropped == 0)
+        if (m_InUseElsewhere || (m_Entries.empty() && m_Dropped == 0))
             return std::nullopt;
+        keptFromSeq = m_KeptFromSeq;
+        dropped = m_Dropped;
         Batch batch;
         batch.Key =
             prefix + "dt=" + utcDate + "/" + m_InstallId + "-" + std::to_string(m_NextBatch) + ".jsonl";
         if (m_Dropped > 0) {
-            const nlohmann::json dropped = {
+            const nlohmann::json droppedEvent = {
                 {"name", "events_dropped"}, {"params", {{"count", m_Dropped}}}, {"install", m_InstallId}};
-            batch.Body += dropped.dump() + "\n";
+            batch.Body += droppedEvent.dump() + "\n";
             ++batch.Events;
         }
         while (!m_Entries.empty() && batch.Events < maxEvents) {
             batch.Body += m_Entries.front().Line + "\n";
             m_KeptFromSeq = m_Entries.front().Seq + 1;
+            taken.push_back(std::move(m_Entries.front()));
             m_Entries.pop_front();
             ++batch.Events;
         }
@@ -229,32 +248,58 @@ std::optional<AnalyticsOutbox::Batch> AnalyticsOutbox::CurrentBatch(int maxEvent
         state = StateJson();
     }
     // Only the upload thread writes the state, so the writes keep their order.
-    WriteState(state);
-    return m_Pending;
+    if (WriteState(state)) {
+        std::lock_guard lock(m_Mutex);
+        return m_Pending;
+    }
+    // The batch's number is not on the disk, so a later run would name another batch alike: it is
+    // not handed out, and its events go back where they were.
+    std::lock_guard lock(m_Mutex);
+    m_Pending.reset();
+    --m_NextBatch;
+    m_Dropped += dropped;
+    m_KeptFromSeq = keptFromSeq;
+    for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry)
+        m_Entries.push_front(std::move(*entry));
+    EnforceCapacity();
+    return std::nullopt;
+}
+
+bool AnalyticsOutbox::Usable() const {
+    std::lock_guard lock(m_Mutex);
+    return !m_InUseElsewhere;
+}
+
+bool AnalyticsOutbox::StateStored() const {
+    return m_StateStored.load();
 }
 
 void AnalyticsOutbox::Acknowledge() {
-    std::string state;
     {
         std::lock_guard lock(m_Mutex);
         if (!m_Pending)
             return;
         m_Pending.reset();
-        state = StateJson();
     }
-    if (WriteState(state))
-        Compact();
+    // Stores the state without the batch, then drops its events from the file.
+    Compact();
 }
 
 void AnalyticsOutbox::Compact() {
-    std::string content;
+    std::string content, state;
     int64_t last = 0;
     {
         std::lock_guard lock(m_Mutex);
+        if (m_InUseElsewhere)
+            return;
         for (const Entry& entry : m_Entries)
             content += entry.Line + "\n";
         last = m_Entries.empty() ? m_KeptFromSeq - 1 : m_Entries.back().Seq;
+        state = StateJson();
     }
+    // The events dropped so far leave the file now: their count must be on the disk first.
+    if (!WriteState(state))
+        return;
     const std::filesystem::path file = m_Dir / kOutboxFile;
     // The copy is written and synced while events go on being appended to the old file; those are
     // added under the lock just before the rename, so that a kill at any moment finds each of them

@@ -1,6 +1,5 @@
 #include "services/CloudAnalyticsClient.h"
 
-#include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,19 +10,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kLongestRetryWait = std::chrono::minutes(5);
 
-// "2026-01-31T12:34:56.789Z", or the date alone.
-std::string UtcText(bool dateOnly) {
+// "2026-01-31T12:34:56.789Z".
+std::string UtcTime() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[40];
-    if (dateOnly) {
-        std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-        return text;
-    }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
@@ -40,12 +34,30 @@ std::string NewSessionId() {
     return id;
 }
 
+AnalyticsUploader::Put PutInto(std::shared_ptr<const engine::S3Client> store) {
+    return [store = std::move(store)](const std::string& key, const std::string& body) {
+        std::promise<engine::S3Result> promise;
+        std::future<engine::S3Result> future = promise.get_future();
+        store->PutObject(key, body, "application/x-ndjson",
+                         [&promise](engine::S3Result result) { promise.set_value(std::move(result)); });
+        return future.get();
+    };
+}
+
+// Each install draws its own jitter, so that installs failing together spread out. Not the game's
+// generator: that one is the main thread's, and reproduces a seeded run.
+AnalyticsUploader::Draw OwnJitter() {
+    auto generator = std::make_shared<std::mt19937>(std::random_device{}());
+    return [generator] { return std::uniform_real_distribution<double>(0, 1)(*generator); };
+}
+
 } // namespace
 
 CloudAnalyticsClient::CloudAnalyticsClient(const ServicesSettings& settings,
                                            std::shared_ptr<const engine::S3Client> store,
                                            const std::filesystem::path& dataDir)
-    : m_Settings(settings), m_Store(std::move(store)), m_SessionId(NewSessionId()) {
+    : m_Settings(settings), m_Store(std::move(store)), m_SessionId(NewSessionId()),
+      m_Uploader(settings, m_Outbox, PutInto(m_Store), OwnJitter(), [] { return Clock::now(); }) {
     m_Outbox.Open(dataDir, settings.OutboxCapacity);
     m_Worker = std::thread([this] { Work(); });
 }
@@ -69,7 +81,7 @@ void CloudAnalyticsClient::LogEvent(const std::string& name, const Parameters& p
     }
     const nlohmann::json event = {{"name", name},
                                   {"params", std::move(params)},
-                                  {"time", UtcText(false)},
+                                  {"time", UtcTime()},
                                   {"install", m_Outbox.InstallId()},
                                   {"session", m_SessionId}};
     // A name or value that is not UTF-8 (a typed player name) costs its bad bytes, not the event.
@@ -94,71 +106,31 @@ bool CloudAnalyticsClient::Flush(std::chrono::milliseconds limit) {
     if (!m_Uploading)
         return m_Outbox.Waiting() == 0;
     ++m_FlushRequests;
-    m_LastUploadFailed = false;
+    m_FlushFailed = false;
     m_Wake.notify_all();
     m_Idle.wait_until(lock, Clock::now() + limit,
-                      [this] { return m_Stopping || m_LastUploadFailed || m_Outbox.Waiting() == 0; });
+                      [this] { return m_Stopping || m_FlushFailed || m_Outbox.Waiting() == 0; });
     --m_FlushRequests;
     return m_Outbox.Waiting() == 0;
 }
 
 void CloudAnalyticsClient::Work() {
-    const auto interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<float>(m_Settings.UploadIntervalSeconds));
-    auto retryWait = interval;
-    auto next = Clock::now() + interval;
     std::unique_lock lock(m_Mutex);
     while (!m_Stopping) {
-        const bool due =
-            m_Uploading && m_Outbox.Waiting() > 0 &&
-            (m_FlushRequests > 0 || m_Outbox.Unbatched() >= m_Settings.BatchEvents || Clock::now() >= next);
-        if (!due) {
+        const bool flushing = m_FlushRequests > 0 && !m_FlushFailed;
+        if (!m_Uploading || !m_Uploader.Due(flushing)) {
             if (m_Uploading)
-                m_Wake.wait_until(lock, next);
+                m_Wake.wait_until(lock, m_Uploader.NextCheck());
             else
                 m_Wake.wait(lock);
-            if (m_Uploading && Clock::now() >= next && m_Outbox.Waiting() == 0)
-                next = Clock::now() + interval;
             continue;
         }
-        const bool quiet = m_LastUploadFailed;
         lock.unlock();
-        const bool stored = UploadOne(quiet);
+        const bool stored = m_Uploader.UploadOne();
         lock.lock();
-        if (stored) {
-            m_LastUploadFailed = false;
-            retryWait = interval;
-            if (m_Outbox.Waiting() == 0)
-                next = Clock::now() + interval;
-        } else {
-            m_LastUploadFailed = true;
-            next = Clock::now() + retryWait;
-            retryWait = std::min<Clock::duration>(retryWait * 2, kLongestRetryWait);
-        }
+        if (!stored && flushing)
+            m_FlushFailed = true;
         m_Idle.notify_all();
     }
     m_Idle.notify_all();
-}
-
-bool CloudAnalyticsClient::UploadOne(bool quiet) {
-    if (m_Outbox.CompactionDue())
-        m_Outbox.Compact();
-    std::optional<AnalyticsOutbox::Batch> batch =
-        m_Outbox.CurrentBatch(m_Settings.BatchEvents, m_Settings.AnalyticsPrefix, UtcText(true));
-    if (!batch)
-        return true;
-    std::promise<engine::S3Result> promise;
-    std::future<engine::S3Result> future = promise.get_future();
-    m_Store->PutObject(batch->Key, batch->Body, "application/x-ndjson",
-                       [&promise](engine::S3Result result) { promise.set_value(std::move(result)); });
-    const engine::S3Result result = future.get();
-    if (!result.Ok()) {
-        if (!quiet)
-            engine::Log::Warning(std::string("Analytics upload failed (") +
-                                 engine::S3OutcomeName(result.Outcome) + "): " + result.Message +
-                                 "; the events wait in the outbox");
-        return false;
-    }
-    m_Outbox.Acknowledge();
-    return true;
 }

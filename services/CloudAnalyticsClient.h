@@ -2,11 +2,13 @@
 
 #include "engine/net/S3Client.h"
 #include "services/AnalyticsOutbox.h"
+#include "services/AnalyticsUploader.h"
 #include "services/ServicesSettings.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +19,9 @@
 
 // The cloud analytics client: events go to the outbox at once (on the caller's thread, without any
 // request) and leave for the bucket in batches from an upload thread of its own, once uploading
-// has been started (after the dependency check). A failed upload is retried with the same batch,
-// later and later (up to five minutes apart).
+// has been started (after the dependency check, whatever its outcome: a store that was down at
+// launch may come back). The AnalyticsUploader says when; a failing store is retried later and
+// later, with jitter, up to minutes apart.
 class CloudAnalyticsClient {
 public:
     using Value = std::variant<int64_t, std::string>;
@@ -41,6 +44,8 @@ public:
     void LogEvent(const std::string& name, const Parameters& parameters = {});
     // Events not yet stored in the bucket.
     int Waiting() const { return m_Outbox.Waiting(); }
+    // False when another instance of the game holds the data folder: events are then not kept.
+    bool Records() const { return m_Outbox.Usable(); }
     const std::string& InstallId() const { return m_Outbox.InstallId(); }
     const std::string& SessionId() const { return m_SessionId; }
 
@@ -50,14 +55,14 @@ public:
 
 private:
     void Work();
-    // Stores the current batch; false when the store did not take it (logged unless quiet).
-    bool UploadOne(bool quiet);
     void Wake();
 
     ServicesSettings m_Settings;
     std::shared_ptr<const engine::S3Client> m_Store;
     AnalyticsOutbox m_Outbox;
     std::string m_SessionId;
+    // Used on the upload thread only.
+    AnalyticsUploader m_Uploader;
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
@@ -65,6 +70,7 @@ private:
     bool m_Uploading = false;
     bool m_Stopping = false;
     int m_FlushRequests = 0;
-    bool m_LastUploadFailed = false;
+    // An upload made for the flush failed: the flush ends.
+    bool m_FlushFailed = false;
     std::thread m_Worker;
 };

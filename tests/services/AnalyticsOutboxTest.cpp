@@ -63,8 +63,10 @@ TEST_F(AnalyticsOutboxTest, ABatchKeepsItsNameAndBytesUntilAcknowledgedAndThenNe
     EXPECT_EQ(outbox->Waiting(), 3);
 
     // Killed before the store answered: the next run retries the very same object.
+    const std::string installId = outbox->InstallId();
+    outbox.reset();
     auto restarted = Reopen();
-    EXPECT_EQ(restarted->InstallId(), outbox->InstallId());
+    EXPECT_EQ(restarted->InstallId(), installId);
     EXPECT_EQ(restarted->Waiting(), 3);
     const auto retried = restarted->CurrentBatch(2, "analytics/", "2026-02-01");
     ASSERT_TRUE(retried);
@@ -74,14 +76,16 @@ TEST_F(AnalyticsOutboxTest, ABatchKeepsItsNameAndBytesUntilAcknowledgedAndThenNe
     restarted->Acknowledge();
     EXPECT_EQ(restarted->Waiting(), 1);
     Append(*restarted, 4, 4);
+    restarted.reset();
     auto later = Reopen();
     EXPECT_EQ(later->Waiting(), 2);
     const auto second = later->CurrentBatch(10, "analytics/", "2026-02-01");
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->Key, "analytics/dt=2026-02-01/" + outbox->InstallId() + "-2.jsonl");
+    EXPECT_EQ(second->Key, "analytics/dt=2026-02-01/" + installId + "-2.jsonl");
     EXPECT_EQ(Names(*second), (std::vector<std::string>{"e3", "e4"}));
     later->Acknowledge();
     EXPECT_FALSE(later->CurrentBatch(10, "analytics/", "2026-02-01"));
+    later.reset();
     EXPECT_EQ(Reopen()->Waiting(), 0);
 }
 
@@ -90,6 +94,7 @@ TEST_F(AnalyticsOutboxTest, AboveItsCapacityTheOldestGoAndTheNextBatchCountsThem
     Append(*outbox, 1, 5);
     EXPECT_EQ(outbox->Waiting(), 3);
     // A restart before the batch must not count the same drop again.
+    outbox.reset();
     auto restarted = Reopen(3);
     EXPECT_EQ(restarted->Waiting(), 3);
     const auto batch = restarted->CurrentBatch(10, "a/", "2026-01-31");
@@ -109,8 +114,10 @@ TEST_F(AnalyticsOutboxTest, ALineCutShortByAKillIsSkippedAndTheRestKept) {
     auto outbox = Reopen();
     EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning, "skipped 1 damaged line"), 1);
     Append(*outbox, 4, 4);
-    EXPECT_EQ(Reopen()->Waiting(), 3);
-    EXPECT_EQ(Names(*outbox->CurrentBatch(10, "a/", "d")), (std::vector<std::string>{"e1", "e2", "e4"}));
+    outbox.reset();
+    auto reopened = Reopen();
+    EXPECT_EQ(reopened->Waiting(), 3);
+    EXPECT_EQ(Names(*reopened->CurrentBatch(10, "a/", "d")), (std::vector<std::string>{"e1", "e2", "e4"}));
 }
 
 // A count beyond a double, or one that no integer holds, is damage too, not a number to convert.
@@ -154,5 +161,48 @@ TEST_F(AnalyticsOutboxTest, AnEventAppendedWhileTheFileIsRewrittenIsOnDiskAtOnce
     }
     compactor.join();
     EXPECT_EQ(missing, 0) << "of " << appended << " events";
+    outbox.reset();
     EXPECT_EQ(Reopen(100000)->Waiting(), appended);
+}
+
+// Two instances of the game on one data folder would share the install id and the batch numbers,
+// each replacing the other's objects: the second keeps nothing, and says so.
+TEST_F(AnalyticsOutboxTest, ASecondOutboxOnTheSameFolderKeepsNothingAndNamesNoBatch) {
+    auto first = Reopen();
+    auto second = std::make_unique<AnalyticsOutbox>();
+    EXPECT_FALSE(second->Open(m_Dir, 100));
+    EXPECT_FALSE(second->Usable());
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning, "in use by another instance of the game"), 1);
+    Append(*first, 1, 2);
+    Append(*second, 3, 4);
+    EXPECT_EQ(second->Waiting(), 0);
+    EXPECT_FALSE(second->CurrentBatch(10, "a/", "d"));
+    const auto batch = first->CurrentBatch(10, "a/", "d");
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(Names(*batch), (std::vector<std::string>{"e1", "e2"}));
+    first->Acknowledge();
+    Append(*first, 5, 5);
+
+    // Once the first has ended, the folder is free again and nothing of the second is in it.
+    second.reset();
+    first.reset();
+    auto later = Reopen();
+    EXPECT_TRUE(later->Usable());
+    const auto next = later->CurrentBatch(10, "a/", "d");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Key, "a/dt=d/" + later->InstallId() + "-2.jsonl");
+    EXPECT_EQ(Names(*next), (std::vector<std::string>{"e5"}));
+}
+
+// The rewrite of the outbox file leaves out the events dropped above the capacity; their count
+// must reach the next run, also after a normal exit.
+TEST_F(AnalyticsOutboxTest, TheCountOfDroppedEventsOutlivesTheRewriteOfTheFile) {
+    auto outbox = Reopen(3);
+    Append(*outbox, 1, 15);
+    outbox->Compact();
+    outbox.reset();
+    auto next = Reopen(3);
+    EXPECT_EQ(next->Waiting(), 3);
+    EXPECT_EQ(Names(*next->CurrentBatch(10, "a/", "d")),
+              (std::vector<std::string>{"events_dropped 12", "e13", "e14", "e15"}));
 }
