@@ -39,16 +39,23 @@ void CloudAnalyticsMicrosystem::Initialize() {
         if (generation != s_Generation)
             return; // a check of a run that is over
         DependencyCheckCompleted(status);
-        if (status != CloudServiceStatus::Available)
+        if (status == CloudServiceStatus::NotConfigured)
             return;
-        engine::MainThreadQueue::Post([generation] {
+        // A store that failed the check is tried again by the uploads, backing off.
+        engine::MainThreadQueue::Post([generation, status] {
             std::shared_ptr<CloudServices> app = CloudServices::Instance();
             if (generation != s_Generation || !app)
                 return;
-            m_ServiceApp = app;
+            if (status == CloudServiceStatus::Available)
+                m_ServiceApp = app;
             app->Analytics().StartUploading();
         });
     });
+}
+
+bool CloudAnalyticsMicrosystem::IsReady() const {
+    std::shared_ptr<CloudServices> services = CloudServices::Instance();
+    return services && services->Settings().S3.IsConfigured() && services->Analytics().Records();
 }
 
 void CloudAnalyticsMicrosystem::DependencyCheckCompleted(CloudServiceStatus status) {

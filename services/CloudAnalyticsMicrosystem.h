@@ -11,8 +11,10 @@ class CloudServices;
 
 // The analytics provider that sends each report to the cloud analytics client. Its Initialize runs
 // the cloud services' dependency check once; the outcome is published atomically, because it is
-// written on the HTTP worker thread and read each frame on the main thread (here, by remote
-// configuration and by the storage console).
+// written on the HTTP worker thread and read each frame on the main thread (by remote
+// configuration and by the storage console). Reports are taken whenever a bucket is configured,
+// whatever the check found: a session that is offline at launch keeps its events in the outbox,
+// and they leave once the store answers, in this run or a later one.
 class CloudAnalyticsMicrosystem : public engine::Behaviour<CloudAnalyticsMicrosystem>,
                                   public IAnalyticsProvider {
 public:
@@ -32,7 +34,8 @@ public:
     void ReportLevelRated(const std::string& playerName, const std::string& levelId, int evaluation,
                           int timeInSeconds) override;
     void Deinitialize() override {}
-    bool IsReady() const override { return ServiceIsReady(); }
+    // A bucket is configured and this instance of the game keeps the events.
+    bool IsReady() const override;
 
 private:
     static void DependencyCheckCompleted(CloudServiceStatus status);

@@ -40,7 +40,8 @@ public:
         Game500,
         GameNothing,
         GameLost,
-        RemoteConfigProxy
+        RemoteConfigProxy,
+        OfflineHang
     };
     static int SparePort(Spare spare) { return std::stoi(Get("S3_PORT")) + 5 + spare; }
     static std::string Dir() {

@@ -160,6 +160,44 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
                                           "level_start 3", "post_score 3", "level_start 4", "post_score 4"}));
 }
 
+// Phones are often offline at launch: the session's events wait in the outbox, and the next run
+// that reaches the store delivers them, each once.
+TEST(ServicesGameTest, ASessionWithoutTheStoreAtLaunchKeepsItsEventsForTheNextRunThatReachesIt) {
+    MisbehavingServer hanging(LocalStore::SparePort(LocalStore::OfflineHang), MisbehavingServer::Mode::Hang);
+    struct Case {
+        const char* Status;
+        const char* Tag;
+        std::string Endpoint;
+        std::string Secret;
+    };
+    const auto local = [](LocalStore::Spare spare) {
+        return "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(spare));
+    };
+    const Case cases[] = {
+        {"unreachable", "nothing", local(LocalStore::GameNothing), "testing"},
+        {"timed out", "hang", local(LocalStore::OfflineHang), "testing"},
+        {"denied", "secret", LocalStore::Get("S3_ENDPOINT"), "a-wrong-secret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Status);
+        const std::string prefix = Prefix(std::string("offline-") + c.Tag);
+        const auto dir = DataDir("services-offline", Services(prefix));
+        const GameRun offline = RunGame(dir, c.Endpoint, c.Secret, kLevelsPlayed);
+        ASSERT_EQ(offline.Status, 0) << offline.Log;
+        EXPECT_EQ(offline.State.at("services").at("ready"), c.Status);
+        EXPECT_EQ(offline.State.at("services").at("outboxEvents"), 4) << offline.Log;
+
+        const GameRun online = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+        ASSERT_EQ(online.Status, 0) << online.Log;
+        EXPECT_EQ(online.State.at("services").at("outboxEvents"), 0) << online.Log;
+        std::multiset<std::string> names;
+        for (const std::string& name : Names(Events(prefix + "analytics/")))
+            names.insert(name);
+        EXPECT_EQ(names, (std::multiset<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
+                                                     "app_open", "level_start 2", "post_score 2"}));
+    }
+}
+
 TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimesOut) {
     // The check gets through to the store; the fetch of the remote configuration hangs, and times
     // out well within the launch budget.
