@@ -1,6 +1,5 @@
 #include "services/CloudAnalyticsClient.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include <ctime>
