@@ -9,17 +9,9 @@
 
 namespace {
 
+// The engine's reset ends the cloud services and the check's state around each test.
 class CloudAnalyticsMicrosystemTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-    }
-    void TearDown() override {
-        CloudServices::Shutdown();
-        CloudAnalyticsMicrosystem::ResetServiceState();
-        EngineTest::TearDown();
-    }
     engine::LogCapture m_Log;
 };
 
