@@ -229,6 +229,10 @@ std::string CommandLine::CheckCombination(const LaunchOptions& options) {
                " need --create";
     if ((!options.SaveLevel.empty() || options.AddLevel) && options.Picture.empty())
         return std::string(options.AddLevel ? "--add-level" : "--save-level") + " needs --picture";
+    // Headless, nobody edits the board: without a save or a frame count the run would never end.
+    if (options.Headless && !options.Picture.empty() && options.SaveLevel.empty() && !options.AddLevel &&
+        !options.Frames)
+        return "--create --headless --picture needs --save-level FILE.txt or --add-level";
     return "";
 }
 

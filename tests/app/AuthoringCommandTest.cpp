@@ -146,6 +146,8 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
         {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "pipe.txt"), 1,
          "pipe.txt\": it is a named pipe, not a regular file"},
         {"--picture " + Quoted(dir / "photo.jpg") + save + " --max-size 1", 2, "--max-size"},
+        // Headless and with nothing to save, the command would run until killed.
+        {"--picture " + Quoted(dir / "photo.jpg"), 2, "needs --save-level"},
         {"--picture " + Quoted(dir / "photo.jpg") + save + " --smallest-percent 120", 2,
          "--smallest-percent"},
     };

@@ -98,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                      o.MaxSize = 4;
                      o.SmallestPercent = 0;
                  }},
+        GoodCase{"WindowedPictureForTheAuthor",
+                 {"--create", "--picture", "p.jpg"},
+                 [](LaunchOptions& o) {
+                     o.Create = true;
+                     o.Picture = "p.jpg";
+                 }},
+        GoodCase{"HeadlessPictureForSomeFrames",
+                 {"--create", "--headless", "--picture", "p.jpg", "--frames", "3"},
+                 [](LaunchOptions& o) {
+                     o.Create = o.Headless = true;
+                     o.Picture = "p.jpg";
+                     o.Frames = 3;
+                 }},
         GoodCase{"LastRepeatWins", {"--frames", "5", "--frames=9"}, [](LaunchOptions& o) { o.Frames = 9; }},
         GoodCase{"NegativeLookingValueOfAPath",
                  {"--screenshot", "-shot.png"},
@@ -160,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"GeneratorFlagWithoutCreate", {"--max-tiles", "5"}, {"--create"}},
         BadCase{"SaveWithoutPicture", {"--create", "--save-level", "l.txt"}, {"--save-level", "--picture"}},
         BadCase{"AddWithoutPicture", {"--create", "--add-level"}, {"--add-level", "--picture"}},
+        BadCase{"HeadlessPictureWithoutOutput",
+                {"--create", "--headless", "--picture", "p.jpg"},
+                {"--save-level", "--add-level"}},
         BadCase{"MaxTilesZero", {"--create", "--max-tiles", "0"}, {"--max-tiles", "\"0\""}},
         BadCase{"MaxSizeOne", {"--create", "--max-size", "1"}, {"--max-size", "\"1\""}},
         BadCase{"PercentAbove100", {"--create", "--smallest-percent", "101"}, {"--smallest-percent", "101"}},
