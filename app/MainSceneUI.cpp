@@ -177,6 +177,26 @@ SceneObject* BuildOptionsPanel(const UiFactory& ui, Transform& root, const Wirin
     return wiring.Options->OptionsPanelRoot.Get();
 }
 
+// Over the empty board of a level that could not be loaded: the notice and the way on. No dimmed
+// layer, so that the debug controls and the options stay within reach.
+SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+    engine::Image* panel =
+        ui.Picture("LevelLoadFailedPanel", root, {kCentre, {0, 160}, {820, 640}}, "panel_options");
+    panel->RaycastTarget = true;
+    if (!ui.HasSprite("panel_options"))
+        panel->SetColor(kCard);
+    Transform& card = Of(*panel);
+    ui.Label("Message", card, {kTop, {0, -kShadow - 60}, {640, 220}}, MainSceneUI::kLevelLoadFailedText, 60,
+             true, kWhite)
+        ->SetHorizontalOverflow(engine::TextOverflow::Wrap);
+    engine::Button* next =
+        ui.MakeButton(MainSceneUI::kSkipLevelButton, card, {kBottom, {0, kShadow + 60}, {600, 150}},
+                      "button_next", Call(wiring.Ui, &UIManager::SkipLevelThatFailedToLoad));
+    AddCaption(ui, *next, "Next level", 50, kInk, {-44, 2});
+    panel->GetSceneObject().SetActive(false);
+    return &panel->GetSceneObject();
+}
+
 engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
     engine::Image* box = ui.Picture("PlayerNameField", card, {kCentre, {0, 10}, {720, 130}}, "input_field",
                                     ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
@@ -219,6 +239,7 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
     wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring)};
     wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
+    wiring.Ui->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
     BuildOptionsPanel(ui, transform, wiring);
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
     return canvas;

@@ -43,6 +43,8 @@ public:
     static Board& RequiredActiveInstance();
 
     bool LevelIsComplete() const { return m_LevelIsComplete; }
+    // The game could not load the level's data file or its picture: the player needs a way on.
+    bool LevelLoadFailed() const { return m_LevelLoadFailed; }
     int FragmentsCount() const { return m_Fragments.Count(); }
     // The live fragments in map order.
     std::vector<FragmentController*> Fragments() const;
@@ -56,6 +58,7 @@ protected:
     void BecomeActiveBoard() { s_ActiveBoard = this; }
 
     bool m_LevelIsComplete = false;
+    bool m_LevelLoadFailed = false;
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_Fragments;
 
 private:

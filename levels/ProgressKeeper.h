@@ -33,6 +33,8 @@ public:
     const LevelSettings& CurrentLevelConfig() const;
     std::string CurrentLevelFile() const;
     std::shared_ptr<engine::Texture2D> CurrentLevelTexture();
+    // After CurrentLevelTexture: whether it is the level's picture, not the blank starting texture.
+    bool CurrentLevelTextureLoaded() const { return m_CachedTexture->CachedTextureLoaded(); }
 
     void SetSessionData(const std::string& contentName, std::any content) override;
     std::any GetSessionData(const std::string& contentName) const override;

@@ -17,21 +17,25 @@ std::shared_ptr<engine::Texture2D> TextureFromDisk::GetTexture(const std::string
         m_CachedTexture->Release();
         m_CachedTexture.reset();
     }
-    m_CachedTexture = LoadTextureFromDisk(textureName);
+    m_CachedTexture = LoadTextureFromDisk(textureName, &m_CachedTextureLoaded);
     m_CachedTextureName = textureName;
     return m_CachedTexture;
 }
 
-std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const std::string& textureName) {
+std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const std::string& textureName,
+                                                                        bool* loaded) {
     auto bytes = ReadBytesOnAndroid(textureName);
     auto texture = std::make_shared<engine::Texture2D>(2, 2);
     texture->SetWrapMode(engine::TextureWrapMode::Clamp);
     texture->Name = textureName;
     // Drawn, never read: the decoded picture goes once it is on the GPU.
     texture->SetReadable(false);
-    if (bytes && !texture->LoadImage(*bytes))
+    const bool decoded = bytes && texture->LoadImage(*bytes);
+    if (bytes && !decoded)
         engine::Log::Error("Picture \"" + textureName +
                            "\" cannot be decoded; the level shows a blank picture");
+    if (loaded)
+        *loaded = decoded;
     return texture;
 }
 

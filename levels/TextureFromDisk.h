@@ -21,12 +21,17 @@ public:
 
     // The picture of that name, loaded only when the cache holds another one.
     std::shared_ptr<engine::Texture2D> GetTexture(const std::string& textureName);
-    // A new texture decoded from the packaged file; the 2 × 2 starting texture when it cannot be read.
-    std::shared_ptr<engine::Texture2D> LoadTextureFromDisk(const std::string& textureName);
+    // Whether the cached texture is the decoded picture, not the 2 × 2 starting texture.
+    bool CachedTextureLoaded() const { return m_CachedTextureLoaded; }
+    // A new texture decoded from the packaged file; the 2 × 2 starting texture when it cannot be read
+    // or decoded, with loaded (when given) set to false.
+    std::shared_ptr<engine::Texture2D> LoadTextureFromDisk(const std::string& textureName,
+                                                           bool* loaded = nullptr);
     // The packaged file's bytes, or none.
     std::optional<std::vector<std::uint8_t>> ReadBytesOnAndroid(const std::string& filename);
 
 private:
     std::string m_CachedTextureName;
     std::shared_ptr<engine::Texture2D> m_CachedTexture;
+    bool m_CachedTextureLoaded = false;
 };

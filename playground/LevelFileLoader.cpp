@@ -10,13 +10,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "playground/PlaygroundController.h"
 
-void LevelFileLoader::LoadOntoBuiltBoard(const std::string& filename, bool isCreationMode) {
-    Deserialize(ReadLines(filename), isCreationMode, filename);
+bool LevelFileLoader::LoadOntoBuiltBoard(const std::string& filename, bool isCreationMode) {
+    return Deserialize(ReadLines(filename), isCreationMode, filename);
 }
 
-void LevelFileLoader::Load(const std::string& filename, bool isCreationMode) {
+bool LevelFileLoader::Load(const std::string& filename, bool isCreationMode) {
     m_Playground.RegeneratePlayground();
-    LoadOntoBuiltBoard(filename, isCreationMode);
+    return LoadOntoBuiltBoard(filename, isCreationMode);
 }
 
 void LevelFileLoader::LoadText(const std::vector<std::string>& text, bool isCreationMode) {
@@ -44,15 +44,15 @@ std::optional<std::vector<std::string>> LevelFileLoader::ReadLevelText(const std
     return texts;
 }
 
-void LevelFileLoader::Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines,
+bool LevelFileLoader::Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines,
                                   bool isCreationMode, const std::string& fileName) {
     if (!lines)
-        return;
+        return false;
     LevelDataFile::Result level =
         LevelDataFile::Parse(*lines, m_Playground.BoardSizeX, m_Playground.BoardSizeY, fileName);
     if (!level.Ok()) {
         engine::Log::Error(level.Error);
-        return;
+        return false;
     }
     std::vector<FragmentController*> fragments =
         m_Playground.RegenerateAllFragmentsFromDescription(level.Fragments);
@@ -60,6 +60,7 @@ void LevelFileLoader::Deserialize(const std::optional<std::vector<LevelDataFile:
         PlaceForCreation(fragments, level.Positions);
     else
         PlaceForGame(fragments, level.Positions);
+    return true;
 }
 
 void LevelFileLoader::PlaceForCreation(const std::vector<FragmentController*>& fragments,

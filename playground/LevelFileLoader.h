@@ -16,10 +16,11 @@ class LevelFileLoader {
 public:
     explicit LevelFileLoader(PlaygroundController& playground) : m_Playground(playground) {}
 
-    // Reads the packaged file and builds the level from it on the board as it stands.
-    void LoadOntoBuiltBoard(const std::string& filename, bool isCreationMode);
-    // Rebuilds the board, then the level from the packaged file.
-    void Load(const std::string& filename, bool isCreationMode);
+    // Reads the packaged file and builds the level from it on the board as it stands; false (logged)
+    // when the file cannot be read or is broken, the board then holding no fragments.
+    bool LoadOntoBuiltBoard(const std::string& filename, bool isCreationMode);
+    // Rebuilds the board, then the level from the packaged file; false as above.
+    bool Load(const std::string& filename, bool isCreationMode);
     // Rebuilds the board, then the level from the lines of a level data file.
     void LoadText(const std::vector<std::string>& text, bool isCreationMode);
     // The file's non-empty lines, or none when it cannot be read.
@@ -27,7 +28,7 @@ public:
 
 private:
     static std::optional<std::vector<LevelDataFile::Line>> ReadLines(const std::string& filename);
-    void Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines, bool isCreationMode,
+    bool Deserialize(const std::optional<std::vector<LevelDataFile::Line>>& lines, bool isCreationMode,
                      const std::string& fileName);
     void PlaceForGame(const std::vector<FragmentController*>& fragments,
                       const std::vector<engine::Vector3>& positions) const;

@@ -13,8 +13,8 @@ LevelFileLoader Loader() {
 
 } // namespace
 
-void LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& filename) {
-    Loader().Load(filename, PlaygroundController::RequiredActiveInstance().CreationMode);
+bool LevelSerializationSystem::LoadCurrentFragmentsFromFile(const std::string& filename) {
+    return Loader().Load(filename, PlaygroundController::RequiredActiveInstance().CreationMode);
 }
 
 std::optional<std::vector<std::string>>

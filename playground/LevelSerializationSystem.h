@@ -16,8 +16,9 @@ class FragmentController;
 // the fragments back as text. Thin entry points: LevelFileLoader reads, LevelFileSaver writes.
 class LevelSerializationSystem : public engine::SceneSingleton<LevelSerializationSystem> {
 public:
-    // Reads the packaged file and rebuilds the level from it.
-    void LoadCurrentFragmentsFromFile(const std::string& filename);
+    // Reads the packaged file and rebuilds the level from it; false (logged) when the file cannot be
+    // read or is broken, the board then holding no fragments.
+    bool LoadCurrentFragmentsFromFile(const std::string& filename);
     // The file's non-empty lines, or none when it cannot be read.
     std::optional<std::vector<std::string>> ReadTextOnAndroid(const std::string& filename);
     // Rebuilds the board and the fragments from the lines of a level data file.

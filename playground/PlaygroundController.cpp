@@ -40,7 +40,9 @@ void PlaygroundController::Start() {
     if (!CreationMode) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance())
             analytics->OnGameplayStarted(ProgressKeeper::RequiredInstance().CurrentLevel());
-        LoadFragmentsForCurrentLevel();
+        const bool fragmentsLoaded = LoadFragmentsForCurrentLevel();
+        m_LevelLoadFailed =
+            !fragmentsLoaded || !ProgressKeeper::RequiredInstance().CurrentLevelTextureLoaded();
         CenterFragmentsAroundTiles();
         LayoutFragmentsBasedOnAspect();
         MoveFragmentsToStartPosition();
@@ -129,15 +131,16 @@ FragmentController* PlaygroundController::CreateFragmentWithInitialTile(PuzzleTi
     return fragment;
 }
 
-void PlaygroundController::LoadFragmentsForCurrentLevel() {
+bool PlaygroundController::LoadFragmentsForCurrentLevel() {
     // Start has just built the board: the level goes onto it without a second build.
-    LevelFileLoader(*this).LoadOntoBuiltBoard(ProgressKeeper::RequiredInstance().CurrentLevelFile(),
-                                              CreationMode);
+    const bool loaded = LevelFileLoader(*this).LoadOntoBuiltBoard(
+        ProgressKeeper::RequiredInstance().CurrentLevelFile(), CreationMode);
     m_FragmentRenderPriority.Clear();
     m_FragmentsOnBoard.Clear();
     for (FragmentController* fragment : Fragments())
         m_FragmentRenderPriority.Append(fragment);
     UpdateFragmentRenderPriority();
+    return loaded;
 }
 
 void PlaygroundController::CenterFragmentsAroundTiles() {

@@ -113,7 +113,7 @@ private:
     bool BoardIsComplete() const;
     void CompleteLevel();
     void LoadTextureForCurrentLevel();
-    void LoadFragmentsForCurrentLevel();
+    bool LoadFragmentsForCurrentLevel();
     void CenterFragmentsAroundTiles();
     void LayoutFragmentsBasedOnAspect();
     void MoveFragmentsToStartPosition();

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kPlayerNameReason = "PlayerNameInput";
+constexpr const char* kLevelLoadFailedReason = "LevelLoadFailed";
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (engine::SceneObject* target = object.Get(); target && target->ActiveSelf() != shown)
@@ -22,6 +23,16 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 void UIManager::Awake() {
     s_ActiveInstance = this;
     engine::ListenerSlot<LevelCompletionListener>::Set(*this);
+}
+
+void UIManager::Start() {
+    UpdateDebugObjects();
+    UpdateLevelLoadFailedPanel();
+}
+
+void UIManager::Update() {
+    UpdateDebugObjects();
+    UpdateLevelLoadFailedPanel();
 }
 
 void UIManager::ShowEndLevelPanel() {
@@ -65,6 +76,13 @@ void UIManager::OnDebugMoveToNext() {
         progress->DebugMoveToNextLevel();
 }
 
+void UIManager::SkipLevelThatFailedToLoad() {
+    if (ProgressKeeper* progress = ProgressKeeper::Instance()) {
+        progress->OnLevelComplete();
+        progress->MoveToNextLevel();
+    }
+}
+
 void UIManager::EnterPlayerName() {
     engine::InputField* field = PlayerName.Get();
     if (!field || field->GetText().empty())
@@ -95,4 +113,14 @@ void UIManager::UpdateDebugObjects() {
     const bool debug = board && board->DebugMode;
     for (const auto& object : DebugObjects)
         Show(object, debug);
+}
+
+void UIManager::UpdateLevelLoadFailedPanel() {
+    const Board* board = Board::ActiveInstance();
+    if (!board || !board->LevelLoadFailed() || !LevelLoadFailedPanel || LevelLoadFailedPanel->ActiveSelf())
+        return;
+    Show(LevelLoadFailedPanel, true);
+    // Whatever the broken level left on the board stays where it is.
+    if (InputManager* input = InputManager::ActiveInstance())
+        input->StartBlockingInput(kLevelLoadFailedReason);
 }

@@ -12,7 +12,8 @@ class SceneObject;
 } // namespace engine
 
 // The main scene's panels around the board: the end-level panel with its rating and next-level
-// button, the player-name entry and the debug controls. Reports the level's rating once a scene.
+// button, the player-name entry, the debug controls and the notice of a level that could not be
+// loaded. Reports the level's rating once a scene.
 class UIManager : public engine::SceneSingleton<UIManager>, public LevelCompletionListener {
 public:
     // Hidden until the level is complete.
@@ -22,6 +23,8 @@ public:
     engine::Ref<engine::InputField> PlayerName;
     // Shown only in debug mode.
     std::vector<engine::Ref<engine::SceneObject>> DebugObjects;
+    // Shown, with the board's input blocked, when the playground could not load the level.
+    engine::Ref<engine::SceneObject> LevelLoadFailedPanel;
     // 1 like, -1 dislike, 0 no vote.
     int LevelRating = 0;
 
@@ -34,6 +37,8 @@ public:
     void ResetProgress();
     void OnDebugMoveToPrev();
     void OnDebugMoveToNext();
+    // The load-failure notice's button: the level counts as done and the next one follows.
+    void SkipLevelThatFailedToLoad();
     // Does nothing while the name field is empty.
     void EnterPlayerName();
 
@@ -41,13 +46,14 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override { UpdateDebugObjects(); }
-    void Update() override { UpdateDebugObjects(); }
+    void Start() override;
+    void Update() override;
     void ReportLevelRatingIfNeeded();
 
 private:
     void Vote(int rating);
     void UpdateDebugObjects();
+    void UpdateLevelLoadFailedPanel();
 
     bool m_LevelAlreadyReported = false;
 };

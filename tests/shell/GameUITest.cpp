@@ -177,6 +177,50 @@ TEST_F(GameUITest, DebugControlsShowOnlyInDebugMode) {
     EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2);
 }
 
+TEST_F(GameUITest, ALevelThatCannotBeLoadedSaysSoAndItsButtonGoesOnToTheNextLevel) {
+    struct Case {
+        const char* Name;
+        const char* LevelFile; // null: no file
+        bool Picture;
+    };
+    const Case cases[] = {
+        {"a level file of garbage", "garbage\n", true},
+        {"no level file", nullptr, true},
+        {"no picture", kOneFragment, false},
+    };
+    for (const Case& c : cases) {
+        ResetEngine();
+        StartAnalytics();
+        std::filesystem::remove(m_Assets / "levels/level_01.txt");
+        if (c.LevelFile)
+            WriteAsset("levels/level_01.txt", c.LevelFile);
+        if (c.Picture)
+            WritePicture("levels/level_01.jpg");
+        else
+            std::filesystem::remove(m_Assets / "levels/level_01.jpg");
+        engine::Preferences::SetInt("LevelNum", 1);
+        engine::Preferences::SetString("PlayerName", "Ada");
+        StartMainScene();
+        Frames(1);
+        ASSERT_TRUE(Shown("LevelLoadFailedPanel")) << c.Name;
+        EXPECT_EQ(Find("Message")->GetComponent<engine::Text>()->GetText(), "This level could not be loaded");
+        EXPECT_TRUE(InputManager::ActiveInstance()->IsInputBlocked()) << c.Name;
+        Click(MainSceneUI::kSkipLevelButton);
+        EXPECT_EQ(engine::Preferences::GetInt("LevelNum", 0), 2) << c.Name;
+        Frames(2);
+        EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2) << c.Name;
+        EXPECT_EQ(engine::Preferences::GetString("PlayerName", ""), "Ada") << c.Name;
+        EXPECT_TRUE(Reports().empty()) << c.Name << ": no level was played to rate";
+    }
+}
+
+TEST_F(GameUITest, ALevelThatLoadsShowsNoFailureNotice) {
+    StartLevel(kOneFragment);
+    Frames(1);
+    EXPECT_FALSE(Shown("LevelLoadFailedPanel"));
+    EXPECT_FALSE(InputManager::ActiveInstance()->IsInputBlocked());
+}
+
 TEST(LevelLabelTest, TheDebugLineIsTheFileInUpperCaseWithoutItsFolder) {
     const std::pair<const char*, const char*> cases[] = {
         {"Levels/level_03.txt", "LEVEL_03.TXT"},
