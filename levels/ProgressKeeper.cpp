@@ -10,6 +10,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The session store's name for the kept debug mode.
+constexpr const char* kDebugModeKey = "DebugMode";
+
+} // namespace
+
 ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels)
     : m_Levels(std::move(levels)) {}
 
@@ -71,6 +78,17 @@ void ProgressKeeper::SetSessionData(const std::string& contentName, std::any con
 std::any ProgressKeeper::GetSessionData(const std::string& contentName) const {
     auto found = m_SessionData.find(contentName);
     return found == m_SessionData.end() ? std::any() : found->second;
+}
+
+void ProgressKeeper::KeepDebugMode(bool debugMode) {
+    SetSessionData(kDebugModeKey, debugMode);
+}
+
+std::optional<bool> ProgressKeeper::KeptDebugMode() const {
+    const std::any kept = GetSessionData(kDebugModeKey);
+    if (const bool* debugMode = std::any_cast<bool>(&kept))
+        return *debugMode;
+    return std::nullopt;
 }
 
 void ProgressKeeper::SetPlayerName(const std::string& name) {

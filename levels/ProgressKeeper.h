@@ -9,6 +9,7 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -38,6 +39,10 @@ public:
 
     void SetSessionData(const std::string& contentName, std::any content) override;
     std::any GetSessionData(const std::string& contentName) const override;
+    // Debug mode as last switched, kept in the session store so that a reload keeps it; none when it
+    // was never kept.
+    void KeepDebugMode(bool debugMode);
+    std::optional<bool> KeptDebugMode() const;
 
     void SetPlayerName(const std::string& name);
     void OnLevelComplete();

@@ -32,6 +32,8 @@ void PlaygroundController::Awake() {
     BecomeActiveBoard();
     float scale = PresentationSettings->BoardScale;
     GetTransform().SetLocalScale({scale, scale, scale});
+    if (const ProgressKeeper* progress = ProgressKeeper::Instance())
+        DebugMode = progress->KeptDebugMode().value_or(DebugMode);
 }
 
 void PlaygroundController::Start() {
@@ -57,6 +59,8 @@ void PlaygroundController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::D)) {
         DebugMode = !DebugMode;
         LevelTestingMode = DebugMode;
+        if (ProgressKeeper* progress = ProgressKeeper::Instance())
+            progress->KeepDebugMode(DebugMode);
     }
     if (m_LevelIsComplete) {
         m_EndLevelAnimTime += engine::Time::UnscaledDeltaTime();

@@ -26,12 +26,27 @@ std::string LevelLabelController::DebugFileName(const std::string& levelFile) {
 }
 
 void LevelLabelController::Start() {
+    ShowLabel(DebugModeIsOn());
+}
+
+void LevelLabelController::Update() {
+    if (const bool debug = DebugModeIsOn(); debug != m_ShownDebug)
+        ShowLabel(debug);
+}
+
+bool LevelLabelController::DebugModeIsOn() {
+    const Board* board = Board::ActiveInstance();
+    return board && board->DebugMode;
+}
+
+void LevelLabelController::ShowLabel(bool debug) {
+    m_ShownDebug = debug;
     engine::Text* text = MyText.Get();
     const ProgressKeeper* progress = ProgressKeeper::Instance();
     if (!text || !progress)
         return;
     std::string label = std::to_string(progress->CurrentLevel());
-    if (const Board* board = Board::ActiveInstance(); board && board->DebugMode)
+    if (debug)
         label += "\n" + DebugFileName(progress->CurrentLevelFile());
     text->SetText(std::move(label));
 }

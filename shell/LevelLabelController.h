@@ -9,7 +9,8 @@ namespace engine {
 class Text;
 }
 
-// Shows the level number, and in debug mode the level file below it.
+// Shows the level number, and in debug mode the level file below it; follows debug mode as it is
+// switched on and off.
 class LevelLabelController : public engine::Behaviour<LevelLabelController> {
 public:
     engine::Ref<engine::Text> MyText;
@@ -19,4 +20,11 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
+
+private:
+    static bool DebugModeIsOn();
+    void ShowLabel(bool debug);
+
+    bool m_ShownDebug = false;
 };

@@ -18,6 +18,13 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
         target->SetActive(shown);
 }
 
+// The debug buttons reload the scene; debug mode stays on across that.
+void KeepDebugMode() {
+    const Board* board = Board::ActiveInstance();
+    if (ProgressKeeper* progress = ProgressKeeper::Instance(); progress && board)
+        progress->KeepDebugMode(board->DebugMode);
+}
+
 } // namespace
 
 void UIManager::Awake() {
@@ -62,16 +69,19 @@ void UIManager::OnNextLevelClicked() {
 
 void UIManager::ResetProgress() {
     ReportLevelRatingIfNeeded();
+    KeepDebugMode();
     if (ProgressKeeper* progress = ProgressKeeper::Instance())
         progress->ResetProgress();
 }
 
 void UIManager::OnDebugMoveToPrev() {
+    KeepDebugMode();
     if (ProgressKeeper* progress = ProgressKeeper::Instance())
         progress->DebugMoveToPrevLevel();
 }
 
 void UIManager::OnDebugMoveToNext() {
+    KeepDebugMode();
     if (ProgressKeeper* progress = ProgressKeeper::Instance())
         progress->DebugMoveToNextLevel();
 }

@@ -4,6 +4,7 @@
 #include "core/FragmentController.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -175,6 +176,35 @@ TEST_F(GameUITest, DebugControlsShowOnlyInDebugMode) {
     Click("DebugNext");
     Frames(1);
     EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2);
+}
+
+TEST_F(GameUITest, DebugModeStaysOnAcrossTheDebugLevelStepsAndTheLabelShowsTheFile) {
+    WriteAsset("levels/level_02.txt", kOneFragment);
+    StartLevel(kOneFragment);
+    const auto label = [this] { return Find("LevelLabel")->GetComponent<engine::Text>()->GetText(); };
+    EXPECT_EQ(label(), "1");
+    engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::D));
+    Frames(1);
+    EXPECT_EQ(label(), "1\nLEVEL_01.TXT");
+    Frames(1);
+    Click("DebugNext");
+    Frames(2); // the reload, then the new level's first frame
+    EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2);
+    EXPECT_TRUE(Playground().DebugMode);
+    EXPECT_TRUE(Shown("DebugRow"));
+    EXPECT_EQ(label(), "2\nLEVEL_02.TXT");
+    Click("DebugPrevious");
+    Frames(2);
+    EXPECT_TRUE(Playground().DebugMode);
+    EXPECT_EQ(label(), "1\nLEVEL_01.TXT");
+    // Switched off, it stays off across a reload.
+    engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::D));
+    Frames(1);
+    EXPECT_EQ(label(), "1");
+    ProgressKeeper::Instance()->RestartSameLevel();
+    Frames(2);
+    EXPECT_FALSE(Playground().DebugMode);
+    EXPECT_EQ(label(), "1");
 }
 
 TEST_F(GameUITest, ALevelThatCannotBeLoadedSaysSoAndItsButtonGoesOnToTheNextLevel) {
