@@ -47,8 +47,11 @@ void ScreenshotTaker::Start() {
     DirectoryName = (engine::AssetFiles::Root() / DirectoryName).string();
 }
 
+// A developer's key: a run freezes the game, resizes the window and writes into the assets.
 void ScreenshotTaker::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::F12))
+    if (!engine::Input::GetKeyDown(engine::KeyCode::F12))
+        return;
+    if (const Board* board = Board::ActiveInstance(); board && board->DebugMode)
         StartScreenshots();
 }
 

@@ -24,7 +24,7 @@ namespace Quill::Plugins::ScreenshotTaker {
 // Renders the running game into PNG files at each configured size, one file per entry, without the
 // display having to be that large: game time stands still, the screen shrinks to fit the display,
 // the UI's reference resolution shrinks with it, and the cameras draw into an image of the full size.
-// F12 starts a run; StartScreenshots does so from code.
+// F12 starts a run in debug mode; StartScreenshots does so from code.
 class ScreenshotTaker : public engine::SceneSingleton<ScreenshotTaker> {
 public:
     // The root directory; when the component starts it becomes the packaged-assets directory joined

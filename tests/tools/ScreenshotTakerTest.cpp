@@ -1,11 +1,13 @@
 #include "engine/ui/UITest.h"
 #include "support/TestDirectory.h"
 
+#include "core/PresentationSettings.h"
 #include "engine/AssetFiles.h"
 #include "engine/Camera.h"
 #include "engine/LogCapture.h"
 #include "engine/render/PngReader.h"
 #include "engine/ui/Image.h"
+#include "playground/PlaygroundController.h"
 #include "tools/ScreenshotTaker.h"
 
 #include <filesystem>
@@ -242,10 +244,22 @@ TEST_F(ScreenshotTakerTest, AnUnwritableDirectoryCountsAsAFailure) {
     EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
-TEST_F(ScreenshotTakerTest, F12StartsARunAndADestroyedToolGivesTheGameBack) {
+TEST_F(ScreenshotTakerTest, F12StartsARunInDebugModeOnlyAndADestroyedToolGivesTheGameBack) {
     m_Taker->Settings = {{"big", 200, 400}};
+    // A playground that wakes but never starts: the taker only reads its debug mode.
+    auto* object = engine::SceneObject::Create("Playground");
+    object->SetActive(false);
+    auto* playground = object->AddComponent<PlaygroundController>();
+    playground->PresentationSettings = std::make_shared<PresentationSettings>();
+    playground->SetEnabled(false);
+    object->SetActive(true);
     Frames(1);
     engine::Time::SetTimeScale(0.25f);
+    engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::F12));
+    Frames(3);
+    ASSERT_FALSE(m_Taker->ScreenshotsInProgress()) << "a player's F12 does nothing";
+    EXPECT_EQ(engine::Time::TimeScale(), 0.25f);
+    playground->DebugMode = true;
     engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::F12));
     Frames(3);
     ASSERT_TRUE(m_Taker->ScreenshotsInProgress());
