@@ -122,6 +122,13 @@ std::string CryptoManager::FailureText(const char* action, const std::string& ke
 }
 
 void CryptoManager::Upload(const std::string& filename, int size) {
+    // The bytes are made on the main thread: a size typed without a limit would stall the game.
+    if (size > kMaxUploadBytes) {
+        engine::Log::Error("Upload: " + std::to_string(size) + " bytes is more than the " +
+                           std::to_string(kMaxUploadBytes) + " an upload may send");
+        m_StatusTest->Set(kUploadTooLarge);
+        return;
+    }
     if (!IsAcceptableName(filename, "Upload"))
         return;
     if (!m_Storage) {

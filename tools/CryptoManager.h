@@ -28,8 +28,11 @@ public:
     engine::Ref<engine::InputField> SizeInputField;
     ConsoleSettings Files;
 
-    // The largest object a download takes.
+    // The largest object a download takes, and the largest an upload makes.
     static constexpr int kMaxDownloadBytes = 4194304;
+    static constexpr int kMaxUploadBytes = kMaxDownloadBytes;
+    // The status when a larger upload is asked for.
+    static constexpr const char* kUploadTooLarge = "Upload refused: at most 4 MiB";
     // The status once the cloud storage client has been obtained.
     static constexpr const char* kServicesInitialized = "Cloud services initialized";
 

@@ -157,6 +157,26 @@ TEST_F(CryptoManagerTest, BadSizesNamesAndMissingStorageEndWithAnErrorAndKeepThe
     }
 }
 
+TEST_F(CryptoManagerTest, AnUploadLargerThan4MiBIsRefusedWithAStatusThatSaysSo) {
+    WriteGoodFiles();
+    CryptoManager* console = StartConsole();
+    m_Name->SetText("test.bin");
+    m_Size->SetText("4194304"); // the cap itself goes on, here to the missing storage
+    {
+        engine::LogCapture log;
+        console->Upload(*m_Name);
+        EXPECT_EQ(log.Count(LogLevel::Error, "does not exist yet"), 1);
+        EXPECT_EQ(console->Status(), "Crypto OK");
+    }
+    for (const char* size : {"4194305", "2147483647"}) {
+        m_Size->SetText(size);
+        engine::LogCapture log;
+        console->Upload(*m_Name);
+        EXPECT_EQ(log.Count(LogLevel::Error, "4194304"), 1) << size;
+        EXPECT_EQ(console->Status(), CryptoManager::kUploadTooLarge) << size;
+    }
+}
+
 TEST(ConsoleSettingsTest, DefaultsLieInTheDataDirectoryAndTheFileMayMoveThem) {
     const fs::path dir = TestDirectory("console-settings");
     const ConsoleSettings defaults = ConsoleSettings::Load(dir / "missing.json", dir / "data");
