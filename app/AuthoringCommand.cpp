@@ -2,19 +2,19 @@
 
 #include "app/GameAssets.h"
 #include "authoring/GeneratorEngine.h"
-#include "authoring/LevelCatalogue.h"
-#include "authoring/LevelPicture.h"
+#include "authoring/LevelAdder.h"
+#include "authoring/LevelFileSaver.h"
 #include "authoring/PackingEngine.h"
 #include "engine/Application.h"
-#include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
 #include "engine/FileTarget.h"
-#include "engine/render/ExifOrientation.h"
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/InputField.h"
 #include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
+#include "shell/CreationPanelController.h"
 
 #include <cstdio>
 
@@ -24,21 +24,9 @@ namespace {
 
 // Smaller pictures would show blocky tiles on a phone.
 constexpr int kMinPictureSide = 256;
-// When the catalogue's first picture cannot tell the levels' size.
-constexpr int kDefaultPictureSize = 1024;
-constexpr int kPictureQuality = 90;
 
 std::string Quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
-}
-
-// The side of the catalogue's pictures, taken from its first one.
-int LevelPictureSize(const std::string& firstPicture) {
-    auto bytes = engine::AssetFiles::ReadBytes(firstPicture, engine::BoundedFile::kPictureLimit);
-    engine::Texture2D picture(1, 1);
-    if (!bytes || !picture.LoadImage(*bytes) || picture.Width() != picture.Height())
-        return kDefaultPictureSize;
-    return picture.Width();
 }
 
 } // namespace
@@ -88,12 +76,8 @@ bool AuthoringCommand::Prepare(const GameAssets& assets, std::string& error) {
             return false;
         }
     }
-    if (assets.Levels) {
-        m_TexturePrefix = assets.Levels->TexturePathPrefix;
-        m_DataPrefix = assets.Levels->DataPathPrefix;
-        if (!assets.Levels->Levels.empty())
-            m_FirstPicture = m_TexturePrefix + assets.Levels->Levels.front().TextureFilename;
-    }
+    if (assets.Levels)
+        m_Catalogue = *assets.Levels;
     if (m_Options.AddLevel) {
         fs::path catalogue = fs::path(m_Options.AssetsDir) / "settings" / "levels.json";
         if (!fs::is_regular_file(catalogue, ec)) {
@@ -116,6 +100,12 @@ void AuthoringCommand::Start() {
     if (!playground)
         return;
     playground->CurrentPicture = m_Picture;
+    if (CreationPanelController* panel = CreationPanelController::ActiveInstance()) {
+        panel->UsePicture(m_PictureBytes);
+        // Another photo on the board is another level: a save must not land on the current one.
+        if (engine::InputField* field = panel->FilenameInput.Get())
+            field->SetText(LevelFileSaver::NewFilename(field->GetText()));
+    }
     if (!SavesSomething()) {
         m_Stage = Stage::Done;
         return;
@@ -162,28 +152,12 @@ bool AuthoringCommand::SaveLevel(const std::string& text, std::string& error) {
 
 // The picture, the level file and the catalogue entry, or none of them.
 bool AuthoringCommand::AddLevel(const std::string& text, std::string& error) {
-    const fs::path root = m_Options.AssetsDir;
-    const std::string stem = LevelSerializationSystem::NextFreeLevelStem(root / m_TexturePrefix);
-    LevelSettings level{stem + ".jpg", stem + ".txt", LevelPicture::BackgroundColorFor(*m_Picture)};
-    const fs::path picturePath = root / (m_TexturePrefix + level.TextureFilename);
-    const fs::path dataPath = root / (m_DataPrefix + level.DataFilename);
-    std::error_code ec;
-    if (fs::exists(dataPath, ec)) {
-        error = "cannot add the level: " + Quoted(dataPath) + " exists already";
-        return false;
-    }
-    const int size = LevelPictureSize(m_FirstPicture);
-    std::vector<std::uint8_t> bytes = m_PictureBytes;
-    // A picture made to the levels' measure is stored as it is, without a second encoding.
-    if (m_Picture->Width() != size || m_Picture->Height() != size ||
-        engine::ExifOrientation::Read(m_PictureBytes) != 1)
-        bytes = engine::JpegCodec::Encode(*LevelPicture::CentreSquare(*m_Picture, size), kPictureQuality);
-    std::string_view pictureText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!LevelCatalogue::AddLevel(root / "settings" / "levels.json", level, picturePath, pictureText,
-                                  dataPath, text, error))
+    std::optional<LevelAdder::Added> added =
+        LevelAdder::Add(m_Options.AssetsDir, m_Catalogue, *m_Picture, m_PictureBytes, text, error);
+    if (!added)
         return false;
     std::fprintf(stderr, "Added the level %s with the picture %s to the catalogue\n",
-                 Quoted(dataPath).c_str(), Quoted(picturePath).c_str());
+                 Quoted(added->DataPath).c_str(), Quoted(added->PicturePath).c_str());
     return true;
 }
 

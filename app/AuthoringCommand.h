@@ -2,6 +2,7 @@
 
 #include "app/LaunchOptions.h"
 #include "app/PackingProgress.h"
+#include "levels/LevelListSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -44,7 +45,7 @@ private:
     LaunchOptions m_Options;
     std::vector<std::uint8_t> m_PictureBytes;
     std::shared_ptr<engine::Texture2D> m_Picture;
-    std::string m_TexturePrefix, m_DataPrefix, m_FirstPicture;
+    LevelListSettings m_Catalogue;
     PackingProgress m_Progress;
     Stage m_Stage = Stage::AwaitScene;
     int m_Status = 0;

@@ -1,5 +1,6 @@
 #include "app/CreationPanel.h"
 
+#include "app/Game.h"
 #include "app/GameAssets.h"
 #include "app/UiFactory.h"
 #include "authoring/CreationStatusLabel.h"
@@ -12,8 +13,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "playground/LevelSerializationSystem.h"
+#include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
+#include "shell/CreationPanelController.h"
 
 #include <functional>
 
@@ -26,9 +28,13 @@ namespace {
 const Color kWhite = UiFactory::kCream;
 const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.75f};
 const Color kInk = UiFactory::kInk;
+// The text of a field whose value the generator refused.
+const Color kRefused{1, 0.45f, 0.4f, 1};
 constexpr Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
 // Under the board and above the packed copies, in the reference layout's units from the top.
 constexpr float kActionRowY = -1150;
+// The level made, into the game: under the editing row.
+constexpr float kGameRowY = kActionRowY - 104;
 
 Transform& Of(engine::Component& component) {
     return component.GetTransform();
@@ -70,7 +76,7 @@ void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& ge
         const char* Caption;
         float X;
         int GeneratorEngine::*Value;
-        void (GeneratorEngine::*Set)(const std::string&);
+        bool (GeneratorEngine::*Set)(const std::string&);
     };
     const Entry entries[] = {
         {"MaxTilesField", "Fragments", -390, &GeneratorEngine::MaxTiles, &GeneratorEngine::SetMaxTiles},
@@ -82,34 +88,67 @@ void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& ge
         ui.Label("Caption", root, {kTop, {e.X, -60}, {220, 40}}, e.Caption, 30, false, kSoftWhite);
         engine::InputField* field = Field(ui, root, e.Name, {kTop, {e.X, -104}, {200, 84}},
                                           engine::NumberText::Format(generator.*e.Value), 5);
-        field->AddValueChangedListener(
-            [ref = engine::Ref<GeneratorEngine>(&generator), set = e.Set](const std::string& text) {
-                if (GeneratorEngine* live = ref.Get())
-                    (live->*set)(text);
-            });
+        field->AddValueChangedListener([ref = engine::Ref<GeneratorEngine>(&generator),
+                                        label = engine::Ref<engine::Text>(field->TextComponent),
+                                        e](const std::string& text) {
+            GeneratorEngine* live = ref.Get();
+            if (!live)
+                return;
+            const bool accepted = (live->*e.Set)(text);
+            if (engine::Text* shown = label.Get())
+                shown->SetColor(accepted ? kWhite : kRefused);
+            if (!accepted)
+                CreationStatusLabel::Say(
+                    (text.empty() ? std::string("No number") : "\"" + text + "\" is no whole number") +
+                    " in " + e.Caption + ": Generate uses " + engine::NumberText::Format(live->*e.Value));
+        });
     }
 }
 
-// The level file's name with its controls, and the status line under them.
-void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator) {
+engine::Button* Button(const UiFactory& ui, Transform& parent, const char* name,
+                       const UiFactory::Place& place, const char* caption,
+                       CreationPanelController& controller, void (CreationPanelController::*action)()) {
+    engine::Button* button = ui.MakeButton(name, parent, place, "button_plain",
+                                           [ref = engine::Ref<CreationPanelController>(&controller), action] {
+                                               if (CreationPanelController* live = ref.Get())
+                                                   (live->*action)();
+                                           });
+    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, caption, 34, true, kInk);
+    return button;
+}
+
+// Asked before a save replaces a file; it covers the row of the game buttons while it shows.
+void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelController& controller) {
+    engine::Image* card = ui.Picture("ReplaceConfirmation", root, {kTop, {0, kGameRowY}, {1060, 92}}, nullptr,
+                                     Color{0.08f, 0.09f, 0.16f, 0.96f});
+    card->RaycastTarget = true;
+    controller.ConfirmText = ui.Label("Question", Of(*card), {{0, 0.5f}, {20, 0}, {600, 80}}, "", 28, false,
+                                      kWhite, engine::TextAnchor::MiddleLeft);
+    Button(ui, Of(*card), "ReplaceButton", {kCentre, {200, 0}, {200, 80}}, "Replace", controller,
+           &CreationPanelController::ConfirmReplace);
+    Button(ui, Of(*card), "CancelButton", {kCentre, {420, 0}, {200, 80}}, "Cancel", controller,
+           &CreationPanelController::CancelReplace);
+    controller.ConfirmRoot = &card->GetSceneObject();
+    card->GetSceneObject().SetActive(false);
+}
+
+// The level file's name with its controls, the game's row and the status line under them.
+void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator,
+                  CreationPanelController& controller) {
     engine::InputField* name = Field(ui, root, "FilenameField", {kTop, {-250, -206}, {520, 84}}, "", 64);
     generator.FilenameInput = name;
-    engine::Ref<engine::InputField> field = name;
-    Button(ui, root, "LoadButton", {kTop, {90, -206}, {150, 84}}, "Load",
-           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
-               if (field)
-                   s.LoadCurrentFragmentsFromFile(*field);
-           }));
-    Button(ui, root, "SaveButton", {kTop, {255, -206}, {150, 84}}, "Save",
-           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
-               if (field)
-                   s.SaveCurrentFragmentsToFile(*field);
-           }));
-    Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, "New",
-           OnActive<LevelSerializationSystem>([field](LevelSerializationSystem& s) {
-               if (field)
-                   s.GenerateNewFilename(*field);
-           }));
+    controller.FilenameInput = name;
+    Button(ui, root, "LoadButton", {kTop, {90, -206}, {150, 84}}, "Load", controller,
+           &CreationPanelController::Load);
+    Button(ui, root, "SaveButton", {kTop, {255, -206}, {150, 84}}, "Save", controller,
+           &CreationPanelController::Save);
+    Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, "New", controller,
+           &CreationPanelController::NewName);
+    Button(ui, root, "AddToGameButton", {kTop, {-165, kGameRowY}, {465, 80}}, "Add to the game", controller,
+           &CreationPanelController::AddToGame);
+    Button(ui, root, "PlayButton", {kTop, {330, kGameRowY}, {300, 80}}, "Play", controller,
+           &CreationPanelController::Play);
+    BuildConfirmation(ui, root, controller);
     engine::Text* status = ui.Label("Status", root, {kTop, {0, -282}, {1060, 44}}, "", 26, false, kSoftWhite);
     status->GetSceneObject().AddComponent<CreationStatusLabel>()->MyText = status;
 }
@@ -135,10 +174,20 @@ void BuildActionRow(const UiFactory& ui, Transform& root) {
 
 void CreationPanel::Build(const GameAssets& assets) {
     const UiFactory ui(assets.Ui.get());
-    engine::Canvas* canvas = UiFactory::MakeCanvas("CreationUI", 1);
+    // Below the game's UI, so that the options panel's dimming covers it and stops its presses.
+    engine::Canvas* canvas = UiFactory::MakeCanvas("CreationUI", -1);
     engine::SceneObject& root = canvas->GetSceneObject();
     auto* generator = root.AddComponent<GeneratorEngine>();
+    auto* controller = root.AddComponent<CreationPanelController>();
+    controller->PlayInGame = [assets](int level) {
+        GameAssets game = assets;
+        game.MainScene.CreationMode = false;
+        ProgressKeeper& progress = ProgressKeeper::RequiredInstance();
+        game.Levels = progress.Catalogue();
+        Game::RegisterMainScene(game);
+        progress.PlayLevel(level);
+    };
     BuildGeneratorRow(ui, root.GetTransform(), *generator);
-    BuildFileRow(ui, root.GetTransform(), *generator);
+    BuildFileRow(ui, root.GetTransform(), *generator, *controller);
     BuildActionRow(ui, root.GetTransform());
 }

@@ -151,17 +151,27 @@ bool Game::StartServices(const LaunchOptions& options) {
     return true;
 }
 
+namespace {
+
+// Each scene's builder logs the scene's name as it builds it.
+void RegisterScene(const GameAssets& assets, int index, const char* name, void (*build)(const GameAssets&)) {
+    engine::SceneManager::Register(index, name, [assets, index, name, build](engine::Scene&) {
+        engine::Log::Info("Scene " + std::to_string(index) + " (" + name + ") is built");
+        build(assets);
+    });
+}
+
+} // namespace
+
+void Game::RegisterMainScene(const GameAssets& assets) {
+    RegisterScene(assets, MainScene::kBuildIndex, "Main", MainScene::Build);
+}
+
 void Game::RegisterScenes(const GameAssets& assets) {
-    auto scene = [&assets](int index, const char* name, void (*build)(const GameAssets&)) {
-        engine::SceneManager::Register(index, name, [assets, index, name, build](engine::Scene&) {
-            engine::Log::Info("Scene " + std::to_string(index) + " (" + name + ") is built");
-            build(assets);
-        });
-    };
-    scene(LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
-    scene(LateLoaderScene::kBuildIndex, "LateLoader", LateLoaderScene::Build);
-    scene(MainScene::kBuildIndex, "Main", MainScene::Build);
-    scene(ConsoleScene::kBuildIndex, "Console", ConsoleScene::Build);
+    RegisterScene(assets, LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
+    RegisterScene(assets, LateLoaderScene::kBuildIndex, "LateLoader", LateLoaderScene::Build);
+    RegisterMainScene(assets);
+    RegisterScene(assets, ConsoleScene::kBuildIndex, "Console", ConsoleScene::Build);
 }
 
 bool Game::RunFrame(FrameRun& run) {

@@ -19,6 +19,8 @@ class Game {
 public:
     // The exit status: 0 done, 1 a runtime failure (with a message logged).
     static int Run(const LaunchOptions& options);
+    // The main scene's builder, for the assets given (the creation mode's Play builds the game).
+    static void RegisterMainScene(const GameAssets& assets);
 
 private:
     // What lives from the first frame to the last (beyond Run, where the platform's frame loop

@@ -8,9 +8,11 @@
 
 namespace {
 
-void ParseInto(const std::string& text, int& value) {
-    if (auto parsed = engine::NumberText::ParseInt(text))
+bool ParseInto(const std::string& text, int& value) {
+    auto parsed = engine::NumberText::ParseInt(text);
+    if (parsed)
         value = *parsed;
+    return parsed.has_value();
 }
 
 } // namespace
@@ -29,14 +31,14 @@ void GeneratorEngine::OnFileLoaded() {
         FilenameInput->SetText(progress->CurrentLevelFile());
 }
 
-void GeneratorEngine::SetMaxTiles(const std::string& text) {
-    ParseInto(text, MaxTiles);
+bool GeneratorEngine::SetMaxTiles(const std::string& text) {
+    return ParseInto(text, MaxTiles);
 }
 
-void GeneratorEngine::SetSmallestPercent(const std::string& text) {
-    ParseInto(text, PercentageForSmallestMerge);
+bool GeneratorEngine::SetSmallestPercent(const std::string& text) {
+    return ParseInto(text, PercentageForSmallestMerge);
 }
 
-void GeneratorEngine::SetMaxSize(const std::string& text) {
-    ParseInto(text, MaxSize);
+bool GeneratorEngine::SetMaxSize(const std::string& text) {
+    return ParseInto(text, MaxSize);
 }

@@ -23,10 +23,11 @@ public:
 
     // Shows the current level's data file in the file name field.
     void OnFileLoaded();
-    // Each stores the text's decimal integer; text that is not one leaves the value as it was.
-    void SetMaxTiles(const std::string& text);
-    void SetSmallestPercent(const std::string& text);
-    void SetMaxSize(const std::string& text);
+    // Each stores the text's decimal integer; text that is not one leaves the value as it was and
+    // gives false.
+    bool SetMaxTiles(const std::string& text);
+    bool SetSmallestPercent(const std::string& text);
+    bool SetMaxSize(const std::string& text);
 
 protected:
     void Awake() override { s_ActiveInstance = this; }

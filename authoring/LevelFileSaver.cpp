@@ -78,6 +78,17 @@ bool LevelFileSaver::SaveLevelFile(const std::filesystem::path& file, std::strin
     return true;
 }
 
+std::string LevelFileSaver::DataFileName(const std::string& fieldText) {
+    return WithDataEnding(fieldText);
+}
+
+bool LevelFileSaver::WouldReplace(const std::string& fieldText) {
+    const std::string name = WithDataEnding(fieldText);
+    std::error_code ec;
+    return engine::AssetFiles::IsSafeName(name) &&
+           std::filesystem::exists(engine::AssetFiles::PathOf(name), ec);
+}
+
 void LevelFileSaver::SaveToAssets(const std::string& fieldText) {
     std::string name = WithDataEnding(fieldText);
     if (!engine::AssetFiles::IsSafeName(name)) {

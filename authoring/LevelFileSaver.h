@@ -18,6 +18,10 @@ public:
     static std::optional<std::string> SerializeCurrentLevel(std::string& error);
     // Writes the level so that the old file stays whole until the new one is complete.
     static bool SaveLevelFile(const std::filesystem::path& file, std::string& error);
+    // The packaged file name a save of the field's text writes: ".txt" added when it lacks it.
+    static std::string DataFileName(const std::string& fieldText);
+    // Whether a save of the field's text would replace a file that exists.
+    static bool WouldReplace(const std::string& fieldText);
     // Writes the level to the packaged file of that name (".txt" added), logging the outcome.
     static void SaveToAssets(const std::string& fieldText);
     // The next free level file name in the folder of `current` (a packaged file name), or in

@@ -1,6 +1,7 @@
 #include "authoring/PackingEngine.h"
 
 #include "authoring/BoardCombiner.h"
+#include "authoring/CreationStatusLabel.h"
 #include "core/FragmentController.h"
 #include "core/GameLayers.h"
 #include "core/PuzzleTile.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 using engine::Vector2;
 using engine::Vector3;
@@ -57,11 +59,23 @@ engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<Fragm
                 AttemptFinished({++number, total, currentFieldSize, area, accepted});
             if (accepted) {
                 engine::Log::Info("Field size: " + engine::NumberText::Format(area));
+                CreationStatusLabel::Say(AcceptedText(number, total, area, currentFieldSize));
                 co_return;
             }
         }
         currentFieldSize += 1;
     }
+    CreationStatusLabel::Say("No compact heap in " + engine::NumberText::Format(total) +
+                             " attempts: the last one stays; Pack tries again");
+}
+
+std::string PackingEngine::AcceptedText(int attempt, int total, float area, float fieldSize) {
+    // One decimal is what an author compares.
+    const float shown = std::round(area * 10) / 10;
+    return "Packed at attempt " + engine::NumberText::Format(attempt) + " of " +
+           engine::NumberText::Format(total) + ": the heap's box measures " +
+           engine::NumberText::Format(shown) + " square units, under the " +
+           engine::NumberText::Format(fieldSize) + " allowed";
 }
 
 float PackingEngine::RepackFragments(const std::vector<FragmentController*>& initialControllers) {

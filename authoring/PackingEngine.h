@@ -70,6 +70,8 @@ public:
     static constexpr float kStepLength = 0.02f;
     static constexpr float kSpreadingFactor = 0.2f;
     static constexpr int kPasses = 4;
+    // What the status line says of an accepted heap.
+    static std::string AcceptedText(int attempt, int total, float area, float fieldSize);
     // The x force of copy k (in packing order) during a pass.
     static float PushForce(int pass, size_t k);
 

@@ -71,6 +71,20 @@ std::shared_ptr<engine::Texture2D> ProgressKeeper::CurrentLevelTexture() {
     return m_CachedTexture->GetTexture(m_Levels->TexturePathPrefix + CurrentLevelConfig().TextureFilename);
 }
 
+const LevelSettings* ProgressKeeper::FindLevelByFile(const std::string& dataFile) const {
+    for (const LevelSettings& level : m_Levels->Levels)
+        if (m_Levels->DataPathPrefix + level.DataFilename == dataFile)
+            return &level;
+    return nullptr;
+}
+
+// The settings are shared with the scenes' builders, so the catalogue grows as a copy.
+void ProgressKeeper::AppendLevel(const LevelSettings& level) {
+    auto grown = std::make_shared<LevelListSettings>(m_Levels ? *m_Levels : LevelListSettings{});
+    grown->Levels.push_back(level);
+    m_Levels = std::move(grown);
+}
+
 void ProgressKeeper::SetSessionData(const std::string& contentName, std::any content) {
     m_SessionData[contentName] = std::move(content);
 }

@@ -36,6 +36,11 @@ public:
     std::shared_ptr<engine::Texture2D> CurrentLevelTexture();
     // After CurrentLevelTexture: whether it is the level's picture, not the blank starting texture.
     bool CurrentLevelTextureLoaded() const { return m_CachedTexture->CachedTextureLoaded(); }
+    const std::shared_ptr<const LevelListSettings>& Catalogue() const { return m_Levels; }
+    // The catalogue entry whose data file has this packaged name, or none.
+    const LevelSettings* FindLevelByFile(const std::string& dataFile) const;
+    // A level the creation mode added to the catalogue file joins the catalogue of this run.
+    void AppendLevel(const LevelSettings& level);
 
     void SetSessionData(const std::string& contentName, std::any content) override;
     std::any GetSessionData(const std::string& contentName) const override;
@@ -51,6 +56,8 @@ public:
     void DebugMoveToNextLevel();
     void DebugMoveToPrevLevel();
     void ResetProgress();
+    // Stores the level number and reloads the scene on it.
+    void PlayLevel(int level) { StoreLevelAndReload(level); }
 
     RateUsController* GetRateUsController() const { return m_RateUsController.get(); }
 

@@ -1,13 +1,17 @@
 #include "playground/CreatorEditing.h"
 
 #include "authoring/BoardCombiner.h"
+#include "authoring/CreationStatusLabel.h"
 #include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
+#include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Texture2D.h"
 #include "playground/PlaygroundController.h"
+
+#include <algorithm>
 
 void CreatorEditing::OnTileClicked(PuzzleTile& clickedTile) {
     PlaygroundController& p = m_Playground;
@@ -21,13 +25,22 @@ void CreatorEditing::OnTileClicked(PuzzleTile& clickedTile) {
         selected = holder ? holder : p.CreateFragmentWithInitialTile(&clickedTile);
         p.m_CreatorSelectedFragment = selected;
         selected->JustSelectedInCreator();
+        if (!holder)
+            SayEdited();
     } else if (holder == selected) {
         ShrinkSelected(*selected, clickedTile);
+        SayEdited();
     } else if (!holder && selected->ContainsAnyNeighbour(clickedTile)) {
         selected->AddPuzzleTile(&clickedTile);
         selected->SetTexture(p.CurrentPicture);
         selected->JustSelectedInCreator();
+        SayEdited();
     }
+}
+
+void CreatorEditing::SayEdited() const {
+    CreationStatusLabel::Say(engine::NumberText::Format(m_Playground.FragmentsCount()) +
+                             " fragments, edited: pack them before saving");
 }
 
 // A fragment that loses its last tile goes, and nothing stays selected.
@@ -57,8 +70,23 @@ void CreatorEditing::GenerateFragments() {
     BoardCombiner combiner(m_Playground.BoardSizeX, m_Playground.BoardSizeY);
     auto fragments =
         combiner.CombineTiles(generator->MaxTiles, generator->PercentageForSmallestMerge, generator->MaxSize);
-    if (fragments)
-        m_Playground.RegenerateAllFragmentsFromDescription(*fragments);
+    if (!fragments)
+        return;
+    // A cut with no fragment would leave every tile free: the author keeps the work instead.
+    if (fragments->empty()) {
+        CreationStatusLabel::Say("No fragments with these values (largest " +
+                                 engine::NumberText::Format(generator->MaxSize) +
+                                 "): the previous cut stays");
+        return;
+    }
+    m_Playground.RegenerateAllFragmentsFromDescription(*fragments);
+    size_t largest = 0;
+    for (const GeneratorFragment& fragment : *fragments)
+        largest = std::max(largest, static_cast<size_t>(fragment.TileCount()));
+    CreationStatusLabel::Say("Cut into " + engine::NumberText::Format(static_cast<int>(fragments->size())) +
+                             " fragments, the largest of " +
+                             engine::NumberText::Format(static_cast<int>(largest)) +
+                             " tiles: pack them next");
 }
 
 void CreatorEditing::PackCurrentFragments() {

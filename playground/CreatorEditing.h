@@ -17,6 +17,7 @@ public:
 
 private:
     void ShrinkSelected(FragmentController& selected, PuzzleTile& clickedTile);
+    void SayEdited() const;
 
     PlaygroundController& m_Playground;
 };

@@ -167,7 +167,7 @@ TEST(GeneratorEngineTest, SettersTakeDecimalIntegersAndKeepTheOldValueOtherwise)
     };
     const Case cases[] = {{"7", 7},     {" 12 ", 12}, {"-3", -3}, {"+4", 4},
                           {"seven", 9}, {"", 9},      {"7.5", 9}, {"99999999999", 9}};
-    using Setter = void (GeneratorEngine::*)(const std::string&);
+    using Setter = bool (GeneratorEngine::*)(const std::string&);
     const std::pair<Setter, int GeneratorEngine::*> fields[] = {
         {&GeneratorEngine::SetMaxTiles, &GeneratorEngine::MaxTiles},
         {&GeneratorEngine::SetMaxSize, &GeneratorEngine::MaxSize},
@@ -177,8 +177,9 @@ TEST(GeneratorEngineTest, SettersTakeDecimalIntegersAndKeepTheOldValueOtherwise)
         for (const Case& c : cases) {
             GeneratorEngine engine;
             engine.*field = 9;
-            (engine.*setter)(c.text);
+            const bool accepted = (engine.*setter)(c.text);
             EXPECT_EQ(engine.*field, c.expected) << '"' << c.text << '"';
+            EXPECT_EQ(accepted, c.expected != 9) << '"' << c.text << '"';
         }
 }
 
