@@ -96,10 +96,26 @@ void LevelFileSaver::SaveToAssets(const std::string& fieldText) {
         return;
     }
     std::string error;
-    if (SaveLevelFile(engine::AssetFiles::PathOf(name), error))
-        engine::Log::Info("Level saved: " + engine::AssetFiles::PathOf(name).string());
-    else
+    if (!SaveLevelFile(engine::AssetFiles::PathOf(name), error)) {
         engine::Log::Error("Level not saved: " + error);
+        return;
+    }
+    const std::string saved = "Level saved: " + engine::AssetFiles::PathOf(name).string();
+    if (const int free = FreeCells(); free > 0)
+        engine::Log::Warning(saved + ", with a hole of " + engine::NumberText::Format(free) +
+                             (free == 1 ? " free cell" : " free cells"));
+    else
+        engine::Log::Info(saved);
+}
+
+int LevelFileSaver::FreeCells() {
+    const Board* board = Board::ActiveInstance();
+    if (!board)
+        return 0;
+    int held = 0;
+    for (const FragmentController* fragment : board->Fragments())
+        held += fragment->PuzzleCount();
+    return board->BoardSizeX * board->BoardSizeY - held;
 }
 
 std::string LevelFileSaver::NewFilename(const std::string& current) {

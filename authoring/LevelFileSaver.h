@@ -18,6 +18,8 @@ public:
     static std::optional<std::string> SerializeCurrentLevel(std::string& error);
     // Writes the level so that the old file stays whole until the new one is complete.
     static bool SaveLevelFile(const std::filesystem::path& file, std::string& error);
+    // The board's cells that no fragment holds: a hole in the level.
+    static int FreeCells();
     // The packaged file name a save of the field's text writes: ".txt" added when it lacks it.
     static std::string DataFileName(const std::string& fieldText);
     // Whether a save of the field's text would replace a file that exists.

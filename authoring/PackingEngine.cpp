@@ -2,6 +2,7 @@
 
 #include "authoring/BoardCombiner.h"
 #include "authoring/CreationStatusLabel.h"
+#include "authoring/LevelFileSaver.h"
 #include "core/FragmentController.h"
 #include "core/GameLayers.h"
 #include "core/PuzzleTile.h"
@@ -59,7 +60,11 @@ engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<Fragm
                 AttemptFinished({++number, total, currentFieldSize, area, accepted});
             if (accepted) {
                 engine::Log::Info("Field size: " + engine::NumberText::Format(area));
-                CreationStatusLabel::Say(AcceptedText(number, total, area, currentFieldSize));
+                std::string text = AcceptedText(number, total, area, currentFieldSize);
+                if (const int free = LevelFileSaver::FreeCells(); free > 0)
+                    text += "; the level has a hole of " + engine::NumberText::Format(free) +
+                            (free == 1 ? " free cell" : " free cells");
+                CreationStatusLabel::Say(text);
                 co_return;
             }
         }

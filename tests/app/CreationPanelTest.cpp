@@ -2,6 +2,8 @@
 
 #include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/input/Input.h"
@@ -228,6 +230,27 @@ TEST_F(CreationPanelTest, AnAuthorAddsTheLevelToTheGameAndPlaysIt) {
     EXPECT_FALSE(P().CreationMode);
     EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 4);
     EXPECT_EQ(P().FragmentsCount(), fragments);
+}
+
+TEST_F(CreationPanelTest, ALevelWithAHoleSaysSo) {
+    Start(true);
+    engine::Random::Seed(31);
+    Tap("GenerateButton");
+    // Select a fragment of several tiles and take one of its tiles away.
+    FragmentController* fragment = nullptr;
+    for (FragmentController* f : P().Fragments())
+        if (f->PuzzleCount() > 1)
+            fragment = f;
+    ASSERT_NE(fragment, nullptr);
+    PuzzleTile* tile = fragment->GetAllTiles().front();
+    P().OnTileClicked(tile);
+    P().OnTileClicked(tile);
+    Tap("PackButton");
+    EXPECT_NE(Status().find("the level has a hole of 1 free cell"), std::string::npos) << Status();
+    Tap("NewNameButton");
+    Tap("SaveButton");
+    EXPECT_EQ(Status().rfind("Level saved: ", 0), 0u) << Status();
+    EXPECT_NE(Status().find("with a hole of 1 free cell"), std::string::npos) << Status();
 }
 
 TEST_F(CreationPanelTest, TheGameHidesThePanel) {
