@@ -7,7 +7,7 @@ namespace engine {
 
 // An advisory lock on a lock file (flock), held until Unlock or destruction, so that two programs
 // sharing one folder can tell that the other is there. The kernel lets go of it when the program
-// ends, also by kill -9; a child process does not inherit it.
+// ends, also by kill -9; a program it starts (exec) does not hold it.
 class FileLock {
 public:
     enum class Result {
