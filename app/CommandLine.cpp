@@ -14,6 +14,8 @@
 struct CommandLine::Flag {
     const char* Name;
     const char* Placeholder;
+    // One line on what the flag does, for --help.
+    const char* Help;
     std::string (*Apply)(LaunchOptions& options, std::string_view value);
 };
 
@@ -110,43 +112,45 @@ std::string ApplyPath(std::string& target, std::string_view value) {
 
 const std::vector<CommandLine::Flag>& CommandLine::Flags() {
     static const std::vector<Flag> flags = {
-        {"--headless", nullptr,
+        {"--headless", nullptr, "no window; render offscreen (EGL surfaceless) with a silent audio device",
          [](LaunchOptions& o, std::string_view) { return (o.Headless = true, std::string()); }},
-        {"--create", nullptr,
+        {"--create", nullptr, "run the main scene in creation mode, the level authoring tool",
          [](LaunchOptions& o, std::string_view) { return (o.Create = true, std::string()); }},
-        {"--frames", "N", ApplyFrames},
-        {"--fixed-dt", "S", ApplyFixedDt},
-        {"--max-fps", "N", ApplyMaxFps},
-        {"--seed", "N", ApplySeed},
-        {"--data-dir", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DataDir, v); }},
-        {"--assets", "DIR", [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.AssetsDir, v); }},
-        {"--size", "WxH", ApplySize},
-        {"--scene", "N", ApplyScene},
-        {"--level", "N", ApplyLevel},
-        {"--autoplay", nullptr,
+        {"--frames", "N", "quit after N frames", ApplyFrames},
+        {"--fixed-dt", "S", "every frame lasts S seconds, so runs are reproducible", ApplyFixedDt},
+        {"--max-fps", "N", "draw at most N frames per second", ApplyMaxFps},
+        {"--seed", "N", "seed the pseudo-random generator (0 to 4294967295)", ApplySeed},
+        {"--data-dir", "DIR", "where preferences and saves live (default $XDG_DATA_HOME/fragmora)",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DataDir, v); }},
+        {"--assets", "DIR", "the packaged-assets directory (default: the installed or the build's assets)",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.AssetsDir, v); }},
+        {"--size", "WxH", "window or headless framebuffer size in pixels (default 540x960)", ApplySize},
+        {"--scene", "N", "start in scene N: 0 loader, 1 late loader, 2 main (the game)", ApplyScene},
+        {"--level", "N", "store N as the current level number before the first scene loads", ApplyLevel},
+        {"--autoplay", nullptr, "synthetic touches solve each level and go on to the next",
          [](LaunchOptions& o, std::string_view) { return (o.Autoplay = true, std::string()); }},
-        {"--levels", "N", ApplyLevels},
-        {"--screenshot", "FILE",
+        {"--levels", "N", "with --autoplay: quit after N completed levels", ApplyLevels},
+        {"--screenshot", "FILE", "write the last frame as PNG on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Screenshot, v); }},
-        {"--console", nullptr,
+        {"--console", nullptr, "start the storage test console instead of the game",
          [](LaunchOptions& o, std::string_view) { return (o.Console = true, std::string()); }},
-        {"--store-screenshots", nullptr,
+        {"--store-screenshots", nullptr, "write the store screenshots once the first level shows, then quit",
          [](LaunchOptions& o, std::string_view) { return (o.StoreScreenshots = true, std::string()); }},
-        {"--dump-state", "FILE",
+        {"--dump-state", "FILE", "write the playground's state as JSON on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DumpState, v); }},
-        {"--picture", "PICTURE.jpg",
+        {"--picture", "PICTURE.jpg", "with --create: put this JPEG on the board, or make it a level",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Picture, v); }},
-        {"--save-level", "FILE.txt",
+        {"--save-level", "FILE.txt", "with --picture: generate, pack and save the level to FILE, then exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.SaveLevel, v); }},
-        {"--add-level", nullptr,
+        {"--add-level", nullptr, "with --picture: add the picture and its level to the assets' catalogue",
          [](LaunchOptions& o, std::string_view) { return (o.AddLevel = true, std::string()); }},
-        {"--max-tiles", "N",
+        {"--max-tiles", "N", "with --create: the generator makes at most N fragments",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxTiles, v, 1, 9801); }},
-        {"--max-size", "N",
+        {"--max-size", "N", "with --create: the largest fragment has at most N tiles",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxSize, v, 2, 9801); }},
-        {"--smallest-percent", "N",
+        {"--smallest-percent", "N", "with --create: chance in percent that a merge grows a smallest fragment",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.SmallestPercent, v, 0, 100); }},
-        {"--frame-times", "FILE",
+        {"--frame-times", "FILE", "write each frame's update, render and present times on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.FrameTimes, v); }},
     };
     return flags;
@@ -173,6 +177,24 @@ std::string CommandLine::Usage() {
     return usage;
 }
 
+std::string CommandLine::Help() {
+    std::string help = Usage() + "\n\nPlay Fragmora, a picture puzzle, or make its levels.\n\n";
+    for (const auto& flag : Flags()) {
+        std::string name = flag.Name;
+        if (flag.Placeholder)
+            name = name + ' ' + flag.Placeholder;
+        help += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') + flag.Help + '\n';
+    }
+    help += "  --help                    print this help and exit\n";
+    help += "  --version                 print the version and exit\n";
+    help += "\nBoth --flag value and --flag=value work. Exit status: 0 done, 2 bad arguments, 1 a failure.";
+    return help;
+}
+
+std::string CommandLine::Version() {
+    return std::string("fragmora ") + FRAGMORA_VERSION;
+}
+
 CommandLine::ParseResult CommandLine::Parse(const std::vector<std::string>& args) {
     ParseResult result;
     LaunchOptions options;
@@ -180,6 +202,10 @@ CommandLine::ParseResult CommandLine::Parse(const std::vector<std::string>& args
         std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h") {
             result.Help = true;
+            return result;
+        }
+        if (arg == "--version") {
+            result.Version = true;
             return result;
         }
         if (!arg.starts_with("--")) {
@@ -256,6 +282,11 @@ std::string CommandLine::DefaultAssetsDir(const std::filesystem::path& executabl
     std::filesystem::path beside = executable.parent_path() / "assets";
     if (!executable.empty() && std::filesystem::is_directory(beside, ec))
         return beside.string();
+    // An installed program finds its data by the same relative path from wherever it was installed to.
+    std::filesystem::path installed =
+        (executable.parent_path() / FRAGMORA_INSTALLED_ASSETS).lexically_normal();
+    if (!executable.empty() && std::filesystem::is_regular_file(installed / "settings" / "levels.json", ec))
+        return installed.string();
 #ifdef FRAGMORA_SOURCE_DIR
     return (std::filesystem::path(FRAGMORA_SOURCE_DIR) / "assets").string();
 #else

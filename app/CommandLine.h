@@ -16,8 +16,10 @@ public:
         std::optional<LaunchOptions> Options;
         // Names the flag and the value when they were not.
         std::string Error;
-        // --help was given: print Usage and exit 0.
+        // --help was given: print Help and exit 0.
         bool Help = false;
+        // --version was given: print Version and exit 0.
+        bool Version = false;
         bool Ok() const { return Options.has_value(); }
     };
 
@@ -25,6 +27,10 @@ public:
     static ParseResult Parse(const std::vector<std::string>& args);
     // One line naming every flag.
     static std::string Usage();
+    // The usage line, then one line per flag on what it does.
+    static std::string Help();
+    // "fragmora" and the version number.
+    static std::string Version();
     // Fills an empty data dir and assets dir with their defaults.
     static void ResolveDefaults(LaunchOptions& options, const std::filesystem::path& executable);
     // The running program's file (from /proc/self/exe), else argv0.

@@ -12,7 +12,16 @@ int main(int argc, char** argv) {
         std::locale::global(std::locale(std::locale::classic(), "", std::locale::collate));
     } catch (const std::runtime_error&) {
     }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << PzcTool::Usage() << "\n\nWrites and reads Fragmora's encrypted package containers.\n";
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "fragmora-pzc " << FRAGMORA_VERSION << "\n";
+        return 0;
+    }
     // The tool reports its own errors, one line each.
     engine::Log::SetConsoleEnabled(false);
-    return PzcTool::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return PzcTool::Run(args, std::cout, std::cerr);
 }

@@ -9,7 +9,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine::ParseResult parsed = CommandLine::Parse(args);
     if (parsed.Help) {
-        std::printf("%s\n", CommandLine::Usage().c_str());
+        std::printf("%s\n", CommandLine::Help().c_str());
+        return 0;
+    }
+    if (parsed.Version) {
+        std::printf("%s\n", CommandLine::Version().c_str());
         return 0;
     }
     if (!parsed.Ok()) {

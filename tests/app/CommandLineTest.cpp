@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 namespace fs = std::filesystem;
@@ -198,6 +199,60 @@ TEST(CommandLine, UsageIsOneLineNamingEveryFlag) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
+// Every flag of the usage line, as it stands there ("--frames N"), in the order given.
+std::vector<std::string> UsageFlags() {
+    std::vector<std::string> flags;
+    const std::string usage = CommandLine::Usage();
+    for (size_t open = usage.find('['); open != std::string::npos; open = usage.find('[', open + 1))
+        flags.push_back(usage.substr(open + 1, usage.find(']', open) - open - 1));
+    return flags;
+}
+
+TEST(CommandLine, HelpGivesEveryFlagALineOfItsOwn) {
+    const std::string help = CommandLine::Help();
+    std::vector<std::string> flags = UsageFlags();
+    ASSERT_GT(flags.size(), 20u);
+    flags.push_back("--help");
+    flags.push_back("--version");
+    for (const std::string& flag : flags) {
+        const size_t at = help.find("\n  " + flag + " ");
+        ASSERT_NE(at, std::string::npos) << flag;
+        const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+        // The flag, then at least a few words on what it does.
+        EXPECT_GT(line.size(), flag.size() + 15) << line;
+    }
+}
+
+TEST(CommandLine, VersionIsAskedForAndNamesTheProgram) {
+    EXPECT_TRUE(CommandLine::Parse({"--version"}).Version);
+    EXPECT_EQ(CommandLine::Version().rfind("fragmora ", 0), 0u);
+    EXPECT_NE(CommandLine::Version().find(FRAGMORA_VERSION), std::string::npos);
+}
+
+TEST(CommandLine, TheManualPageDescribesEveryFlag) {
+    std::ifstream in(fs::path(FRAGMORA_SOURCE_DIR) / "packaging/man/fragmora.6");
+    const std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(page.empty());
+    std::vector<std::string> names;
+    for (const std::string& flag : UsageFlags())
+        names.push_back(flag.substr(0, flag.find(' ')));
+    names.push_back("--help");
+    names.push_back("--version");
+    for (std::string name : names) {
+        // troff writes a hyphen as \-.
+        std::string escaped;
+        for (char c : name)
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        // A flag's entry begins a line: ".B \-\-headless" or ".BI \-\-frames " N"".
+        bool found = false;
+        for (size_t at = page.find(escaped); at != std::string::npos && !found;
+             at = page.find(escaped, at + 1))
+            found = page.compare(at - 1, 1, " ") == 0 &&
+                    (page[at + escaped.size()] == '\n' || page[at + escaped.size()] == ' ');
+        EXPECT_TRUE(found) << name;
+    }
+}
+
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnvironment {
 public:
@@ -268,6 +323,15 @@ TEST_F(CommandLineAssets, BesideTheExecutableWhenPresent) {
     LaunchOptions options;
     CommandLine::ResolveDefaults(options, m_Dir / "fragmora");
     EXPECT_EQ(options.AssetsDir, (m_Dir / "assets").string());
+}
+
+TEST_F(CommandLineAssets, ElseWhereTheInstallPutThem) {
+    const fs::path installed = (m_Dir / "bin" / FRAGMORA_INSTALLED_ASSETS).lexically_normal();
+    fs::create_directories(installed / "settings");
+    std::ofstream(installed / "settings" / "levels.json") << "{}";
+    LaunchOptions options;
+    CommandLine::ResolveDefaults(options, m_Dir / "bin" / "fragmora");
+    EXPECT_EQ(fs::path(options.AssetsDir), installed);
 }
 
 TEST_F(CommandLineAssets, ElseTheSourceTree) {
