@@ -1,6 +1,9 @@
 #include "support/InstalledGame.h"
 #include "support/TestDirectory.h"
 
+#include "engine/render/PngReader.h"
+#include "engine/render/Texture2D.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -46,6 +49,37 @@ TEST_F(InstallTest, TheInstalledGamePlaysOnItsInstalledAssets) {
     ASSERT_TRUE(run.State.is_object()) << run.Log;
     EXPECT_EQ(run.State.at("levelIsComplete"), true);
     EXPECT_EQ(run.State.at("storedLevelNum"), 2);
+}
+
+TEST_F(InstallTest, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
+    int status = 0;
+    const fs::path entry = m_Prefix / "share/applications/org.fragmora.Fragmora.desktop";
+    std::string output = CommandOutput("desktop-file-validate " + Quoted(entry), status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "");
+    const fs::path metainfo = m_Prefix / "share/metainfo/org.fragmora.Fragmora.metainfo.xml";
+    output = CommandOutput("appstreamcli validate --no-net " + Quoted(metainfo), status);
+    EXPECT_EQ(status, 0) << output;
+}
+
+TEST_F(InstallTest, EveryIconSizeShowsTheLogosPiece) {
+    EXPECT_TRUE(
+        fs::is_regular_file(m_Prefix / "share/icons/hicolor/scalable/apps/org.fragmora.Fragmora.svg"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        auto icon = engine::PngReader::Read(
+            (m_Prefix / "share/icons/hicolor" / folder / "apps/org.fragmora.Fragmora.png").string());
+        ASSERT_NE(icon, nullptr) << folder;
+        EXPECT_EQ(icon->Width(), size);
+        EXPECT_EQ(icon->Height(), size);
+        // The piece is orange and opaque in the middle; the corners are clear.
+        const engine::Color middle = icon->GetPixel(size / 2, size / 2);
+        EXPECT_GT(middle.a, 0.95f) << folder;
+        EXPECT_GT(middle.r, 0.9f) << folder;
+        EXPECT_LT(middle.b, 0.7f) << folder;
+        EXPECT_LT(icon->GetPixel(0, 0).a, 0.05f) << folder;
+        EXPECT_LT(icon->GetPixel(size - 1, size - 1).a, 0.2f) << folder;
+    }
 }
 
 } // namespace
