@@ -1,7 +1,8 @@
-# What `cmake --install` puts where: the programs in bin/ (on PATH for every desktop, and what
-# Debian's policy allows for games today), the assets in share/fragmora/, where the program looks
-# for them relative to its own folder.
-install(TARGETS fragmora fragmora-pzc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# What `cmake --install` puts where, as Debian's games policy has it: the game in games/, the
+# developer's container tool in bin/, the assets in share/fragmora/, where the game looks for them
+# relative to its own folder (FRAGMORA_INSTALL_GAMESDIR, set in the top CMakeLists).
+install(TARGETS fragmora RUNTIME DESTINATION ${FRAGMORA_INSTALL_GAMESDIR})
+install(TARGETS fragmora-pzc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fragmora
   PATTERN "Screenshots" EXCLUDE)
 
@@ -18,3 +19,4 @@ foreach(page fragmora.6 fragmora-pzc.1)
 endforeach()
 add_custom_target(fragmora_man_pages ALL DEPENDS ${FRAGMORA_MAN_PAGES})
 include(cmake/DesktopFiles.cmake)
+include(cmake/DebianPackage.cmake)

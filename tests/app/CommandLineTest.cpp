@@ -307,6 +307,51 @@ INSTANTIATE_TEST_SUITE_P(
                                 "/home/ann/.local/share/fragmora"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct StateDirCase {
+    const char* Name;
+    const char* XdgStateHome;
+    const char* Home;
+    const char* DataDir;
+    const char* Expected;
+};
+
+void PrintTo(const StateDirCase& param, std::ostream* out) {
+    *out << param.Name;
+}
+
+class CommandLineStateDir : public testing::TestWithParam<StateDirCase> {};
+
+TEST_P(CommandLineStateDir, DefaultsFromTheEnvironmentOrTheGivenDataDir) {
+    ScopedEnvironment environment;
+    environment.Set("XDG_STATE_HOME", GetParam().XdgStateHome);
+    environment.Set("XDG_DATA_HOME", "/xdg/data");
+    environment.Set("HOME", GetParam().Home);
+    LaunchOptions options;
+    if (GetParam().DataDir)
+        options.DataDir = GetParam().DataDir;
+    CommandLine::ResolveDefaults(options, "/nowhere/fragmora");
+    EXPECT_EQ(options.StateDir, GetParam().Expected);
+    EXPECT_EQ(options.DataDir, GetParam().DataDir ? GetParam().DataDir : "/xdg/data/fragmora");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineStateDir,
+    testing::Values(
+        StateDirCase{"Xdg", "/xdg/state", "/home/ann", nullptr, "/xdg/state/fragmora"},
+        StateDirCase{"NoXdg", nullptr, "/home/ann", nullptr, "/home/ann/.local/state/fragmora"},
+        StateDirCase{"EmptyXdg", "", "/home/ann", nullptr, "/home/ann/.local/state/fragmora"},
+        StateDirCase{"RelativeXdgIgnored", "rel", "/home/ann", nullptr, "/home/ann/.local/state/fragmora"},
+        StateDirCase{"GivenDataDirKeepsTheState", "/xdg/state", "/home/ann", "/my/data", "/my/data"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CommandLine, AGivenStateDirIsKept) {
+    auto result = CommandLine::Parse({"--data-dir", "/my/data", "--state-dir=/my/state"});
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    LaunchOptions options = *result.Options;
+    CommandLine::ResolveDefaults(options, "/nowhere/fragmora");
+    EXPECT_EQ(options.StateDir, "/my/state");
+}
+
 class CommandLineAssets : public testing::Test {
 protected:
     void SetUp() override {
@@ -326,11 +371,11 @@ TEST_F(CommandLineAssets, BesideTheExecutableWhenPresent) {
 }
 
 TEST_F(CommandLineAssets, ElseWhereTheInstallPutThem) {
-    const fs::path installed = (m_Dir / "bin" / FRAGMORA_INSTALLED_ASSETS).lexically_normal();
+    const fs::path installed = (m_Dir / "games" / FRAGMORA_INSTALLED_ASSETS).lexically_normal();
     fs::create_directories(installed / "settings");
     std::ofstream(installed / "settings" / "levels.json") << "{}";
     LaunchOptions options;
-    CommandLine::ResolveDefaults(options, m_Dir / "bin" / "fragmora");
+    CommandLine::ResolveDefaults(options, m_Dir / "games" / "fragmora");
     EXPECT_EQ(fs::path(options.AssetsDir), installed);
 }
 

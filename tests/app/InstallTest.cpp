@@ -27,12 +27,12 @@ protected:
 
 TEST_F(InstallTest, PutsTheProgramsAssetsAndManualPagesInPlace) {
     for (const char* file :
-         {"bin/fragmora", "bin/fragmora-pzc", "share/fragmora/settings/levels.json",
+         {"games/fragmora", "bin/fragmora-pzc", "share/fragmora/settings/levels.json",
           "share/fragmora/levels/level_01.jpg", "share/fragmora/fonts", "share/fragmora/CREDITS.md",
           "share/man/man6/fragmora.6.gz", "share/man/man1/fragmora-pzc.1.gz"})
         EXPECT_TRUE(fs::exists(m_Prefix / file)) << file;
     int status = 0;
-    EXPECT_EQ(CommandOutput(Quoted(m_Prefix / "bin/fragmora") + " --version", status),
+    EXPECT_EQ(CommandOutput(Quoted(m_Prefix / "games/fragmora") + " --version", status),
               "fragmora " FRAGMORA_VERSION "\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CommandOutput(Quoted(m_Prefix / "bin/fragmora-pzc") + " --version", status),
@@ -44,7 +44,7 @@ TEST_F(InstallTest, TheInstalledGamePlaysOnItsInstalledAssets) {
     // Without its installed assets the program would fall back to the source tree's; moving the
     // prefix shows that it finds them relative to itself.
     fs::rename(m_Prefix, m_Dir / "moved");
-    const InstalledRun run = PlayOneLevel(m_Dir / "moved/bin/fragmora", m_Dir / "run");
+    const InstalledRun run = PlayOneLevel(m_Dir / "moved/games/fragmora", m_Dir / "run");
     ASSERT_EQ(run.Status, 0) << run.Log;
     ASSERT_TRUE(run.State.is_object()) << run.Log;
     EXPECT_EQ(run.State.at("levelIsComplete"), true);
