@@ -1,13 +1,12 @@
 #include "app/CommandLine.h"
 
 #include "engine/NumberText.h"
+#include "engine/UserDirectories.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 
 // The flag table: a name, the placeholder of its value (none for a switch), and how it is stored.
 // Apply returns what the value should have been when it is not acceptable, else an empty text.
@@ -122,6 +121,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
         {"--seed", "N", "seed the pseudo-random generator (0 to 4294967295)", ApplySeed},
         {"--data-dir", "DIR", "where preferences and saves live (default $XDG_DATA_HOME/fragmora)",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DataDir, v); }},
+        {"--state-dir", "DIR", "where state lives: the level in progress (default $XDG_STATE_HOME/fragmora)",
+         [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.StateDir, v); }},
         {"--assets", "DIR", "the packaged-assets directory (default: the installed or the build's assets)",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.AssetsDir, v); }},
         {"--size", "WxH", "window or headless framebuffer size in pixels (default 540x960)", ApplySize},
@@ -262,21 +263,6 @@ std::string CommandLine::CheckCombination(const LaunchOptions& options) {
     return "";
 }
 
-std::string CommandLine::DefaultDataDir() {
-    // XDG asks that a relative XDG_DATA_HOME be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return (std::filesystem::path(xdg) / "fragmora").string();
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* user = getpwuid(getuid());
-        home = user && user->pw_dir && user->pw_dir[0] ? user->pw_dir : nullptr;
-    }
-    if (!home)
-        return (std::filesystem::current_path() / ".fragmora").string();
-    return (std::filesystem::path(home) / ".local" / "share" / "fragmora").string();
-}
-
 std::string CommandLine::DefaultAssetsDir(const std::filesystem::path& executable) {
     std::error_code ec;
     std::filesystem::path beside = executable.parent_path() / "assets";
@@ -295,8 +281,13 @@ std::string CommandLine::DefaultAssetsDir(const std::filesystem::path& executabl
 }
 
 void CommandLine::ResolveDefaults(LaunchOptions& options, const std::filesystem::path& executable) {
+    // A run given its own data dir keeps its state there too, as the page and the tests want.
+    if (options.StateDir.empty())
+        options.StateDir = options.DataDir.empty()
+                               ? engine::UserDirectories::DefaultState("fragmora").string()
+                               : options.DataDir;
     if (options.DataDir.empty())
-        options.DataDir = DefaultDataDir();
+        options.DataDir = engine::UserDirectories::DefaultData("fragmora").string();
     if (options.AssetsDir.empty())
         options.AssetsDir = DefaultAssetsDir(executable);
 }

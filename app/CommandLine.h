@@ -31,7 +31,7 @@ public:
     static std::string Help();
     // "fragmora" and the version number.
     static std::string Version();
-    // Fills an empty data dir and assets dir with their defaults.
+    // Fills an empty data dir, state dir and assets dir with their defaults.
     static void ResolveDefaults(LaunchOptions& options, const std::filesystem::path& executable);
     // The running program's file (from /proc/self/exe), else argv0.
     static std::filesystem::path ExecutablePath(const char* argv0);
@@ -42,6 +42,5 @@ private:
     static const Flag* FindFlag(std::string_view name);
     // Flags that only make sense with others; empty when the combination is fine.
     static std::string CheckCombination(const LaunchOptions& options);
-    static std::string DefaultDataDir();
     static std::string DefaultAssetsDir(const std::filesystem::path& executable);
 };

@@ -20,6 +20,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SettingsError.h"
+#include "engine/UserDirectories.h"
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
@@ -56,6 +57,7 @@ GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
 int Game::Run(const LaunchOptions& options) {
     engine::Screen::SetSize(options.Width, options.Height);
     engine::AssetFiles::SetRoot(options.AssetsDir);
+    engine::UserDirectories::Set(options.DataDir, options.StateDir);
     engine::Preferences::Open(options.DataDir);
     if (options.Seed)
         engine::Random::Seed(*options.Seed);

@@ -13,6 +13,8 @@ struct LaunchOptions {
     std::optional<int> MaxFps;
     std::optional<uint32_t> Seed;
     std::string DataDir;
+    // What is only state; the data dir when that was given, else the XDG state dir.
+    std::string StateDir;
     std::string AssetsDir;
     int Width = 540, Height = 960;
     std::optional<int> Scene;
