@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasDrawContext.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPlacement.h"
 #include "engine/ui/Utf8.h"
 
@@ -122,6 +123,11 @@ void Text::SetLineSpacing(float spacing) {
     Changed();
 }
 
+void Text::SetShrinkToFit(bool shrink) {
+    m_ShrinkToFit = shrink;
+    Changed();
+}
+
 void Text::SetHorizontalOverflow(TextOverflow overflow) {
     m_Overflow = overflow;
     Changed();
@@ -143,9 +149,19 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
     m_LineCount = 0;
     m_Caret = {};
     const std::shared_ptr<Font> font = GetFont();
-    if (font && pixelsPerUnit > 0)
-        for (int attempt = 0; attempt < 2 && !LayoutOnce(*font, local, pixelsPerUnit); ++attempt)
+    if (font && pixelsPerUnit > 0) {
+        // A longer translation gets smaller steps of the font until it fits, down to half the size.
+        for (float scale = 1; scale >= 0.5f; scale -= 0.05f) {
             m_Quads.clear();
+            bool laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
+            for (int attempt = 0; attempt < 1 && !laidOut; ++attempt) {
+                m_Quads.clear();
+                laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
+            }
+            if (!m_ShrinkToFit || !laidOut || Fits(local, pixelsPerUnit))
+                break;
+        }
+    }
     m_LaidOutVersion = m_Version;
     m_LaidOutRect = local;
     m_LaidOutPixelsPerUnit = pixelsPerUnit;
@@ -153,11 +169,42 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
     m_LaidOutFont = font.get();
 }
 
-bool Text::LayoutOnce(Font& font, Rect local, float pixelsPerUnit) {
+bool Text::Fits(Rect local, float pixelsPerUnit) const {
+    const float tolerance = 0.5f;
+    for (const GlyphQuad& quad : m_Quads) {
+        const float x0 = (m_AnchorPixels.x + quad.Area.x) / pixelsPerUnit;
+        const float y0 = (m_AnchorPixels.y + quad.Area.y) / pixelsPerUnit;
+        const float x1 = x0 + quad.Area.width / pixelsPerUnit, y1 = y0 + quad.Area.height / pixelsPerUnit;
+        if (x0 < local.x - tolerance || y0 < local.y - tolerance || x1 > local.x + local.width + tolerance ||
+            y1 > local.y + local.height + tolerance)
+            return false;
+    }
+    return true;
+}
+
+Rect Text::LaidOutCanvasBounds() const {
+    if (m_Quads.empty() || m_LaidOutPixelsPerUnit <= 0)
+        return {};
+    const UIPlacement placement = RectTransform::PlacementOf(GetSceneObject());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const GlyphQuad& quad : m_Quads) {
+        const Vector2 a = placement.ToCanvas({(m_AnchorPixels.x + quad.Area.x) / m_LaidOutPixelsPerUnit,
+                                              (m_AnchorPixels.y + quad.Area.y) / m_LaidOutPixelsPerUnit});
+        const Vector2 b = placement.ToCanvas(
+            {(m_AnchorPixels.x + quad.Area.x + quad.Area.width) / m_LaidOutPixelsPerUnit,
+             (m_AnchorPixels.y + quad.Area.y + quad.Area.height) / m_LaidOutPixelsPerUnit});
+        x0 = std::min({x0, a.x, b.x}), y0 = std::min({y0, a.y, b.y});
+        x1 = std::max({x1, a.x, b.x}), y1 = std::max({y1, a.y, b.y});
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Text::LayoutOnce(Font& font, Rect local, float pixelsPerUnit, float scale) {
     FontAtlas& atlas = FontAtlas::Shared();
     const int generation = atlas.Generation();
-    const int pixelSize = std::clamp(
-        static_cast<int>(std::lround(static_cast<float>(m_FontSize) * pixelsPerUnit)), 1, kLargestPixelSize);
+    const int pixelSize =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(m_FontSize) * scale * pixelsPerUnit)), 1,
+                   kLargestPixelSize);
     auto& items = Items();
     items.clear();
     unsigned previous = 0;

@@ -34,6 +34,9 @@ public:
     void SetLineSpacing(float spacing);
     TextOverflow HorizontalOverflow() const { return m_Overflow; }
     void SetHorizontalOverflow(TextOverflow overflow);
+    // Scales the font down, to half its size at most, until the laid-out lines fit the rectangle.
+    bool ShrinkToFit() const { return m_ShrinkToFit; }
+    void SetShrinkToFit(bool shrink);
     // A blinking caret after the last character, as an input field shows while it has focus.
     bool CaretVisible() const { return m_CaretVisible; }
     void SetCaretVisible(bool visible) { m_CaretVisible = visible; }
@@ -42,6 +45,8 @@ public:
     int LineCount() const { return m_LineCount; }
     // Layouts made so far; a label that does not change lays out once.
     int LayoutCount() const { return m_LayoutCount; }
+    // The latest layout's glyphs together, in canvas space (empty before the first layout).
+    Rect LaidOutCanvasBounds() const;
 
     void Prepare(const UIPlacement& placement, const CanvasDrawContext& context) override;
     void Populate(CanvasBatch& batch, const UIPlacement& placement,
@@ -56,7 +61,8 @@ private:
 
     void Changed() { ++m_Version; }
     void Layout(Rect local, float pixelsPerUnit);
-    bool LayoutOnce(Font& font, Rect local, float pixelsPerUnit);
+    bool LayoutOnce(Font& font, Rect local, float pixelsPerUnit, float scale);
+    bool Fits(Rect local, float pixelsPerUnit) const;
     void PlaceLines(Font& font, int pixelSize, Rect localPixels);
 
     std::string m_Text;
@@ -66,6 +72,7 @@ private:
     float m_LineSpacing = 1;
     TextOverflow m_Overflow = TextOverflow::Wrap;
     bool m_CaretVisible = false;
+    bool m_ShrinkToFit = false;
 
     std::uint64_t m_Version = 1;
     std::uint64_t m_LaidOutVersion = 0;

@@ -179,3 +179,22 @@ TEST_F(TextTest, AFullAtlasStartsAgainWithoutLeavingStaleGlyphs) {
     EXPECT_EQ(Frame()->Pixels(), emptied->Pixels());
     EXPECT_GT(InkOf(*emptied).Count, 100);
 }
+
+TEST_F(TextTest, ShrinkToFitMakesALongTextFitItsBox) {
+    for (bool shrink : {false, true}) {
+        ResetEngine();
+        Text* label = MakeLabel("Gib deinen Namen ein, um mit dem Testen zu beginnen", 16);
+        label->SetShrinkToFit(shrink);
+        EXPECT_GT(Draw().Count, 0);
+        const engine::Rect bounds = label->LaidOutCanvasBounds();
+        const engine::Rect box = label->GetComponent<engine::RectTransform>()->CanvasRect();
+        // A glyph's bearing may stand a pixel out at the side.
+        const float slack = 1.5f;
+        const bool inside = bounds.y >= box.y - slack &&
+                            bounds.y + bounds.height <= box.y + box.height + slack &&
+                            bounds.x >= box.x - slack && bounds.x + bounds.width <= box.x + box.width + slack;
+        // At 16 pixels the words wrap into more lines than 64 pixels hold; shrunk, they fit.
+        EXPECT_EQ(inside, shrink) << bounds.x << " " << bounds.y << " " << bounds.width << " "
+                                  << bounds.height;
+    }
+}

@@ -1,0 +1,50 @@
+#include "engine/Translations.h"
+
+#include "engine/EngineState.h"
+#include "engine/MessageCatalog.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+MessageCatalog s_Catalog;
+std::string s_Current = "en";
+
+const bool s_ResetRegistered = EngineState::AddReset([] {
+    s_Catalog = MessageCatalog();
+    s_Current = "en";
+});
+
+} // namespace
+
+bool Translations::Use(const std::string& language, const std::filesystem::path& localeDir,
+                       const std::string& domain) {
+    s_Catalog = MessageCatalog();
+    s_Current = "en";
+    if (language.empty() || language == "en")
+        return true;
+    std::ifstream in(localeDir / language / "LC_MESSAGES" / (domain + ".mo"), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && !in.eof())
+        return false;
+    if (bytes.empty() || !s_Catalog.Load(bytes))
+        return false;
+    s_Current = language;
+    return true;
+}
+
+const std::string& Translations::Current() {
+    return s_Current;
+}
+
+std::string Translations::Translate(std::string_view english) {
+    if (const std::string* translated = s_Catalog.Find(english))
+        return *translated;
+    return std::string(english);
+}
+
+} // namespace engine
