@@ -290,6 +290,11 @@ void CommandLine::ResolveDefaults(LaunchOptions& options, const std::filesystem:
         options.DataDir = engine::UserDirectories::DefaultData("fragmora").string();
     if (options.AssetsDir.empty())
         options.AssetsDir = DefaultAssetsDir(executable);
+    std::error_code ec;
+    const std::filesystem::path inAssets = std::filesystem::path(options.AssetsDir) / "locale";
+    options.LocaleDir = std::filesystem::is_directory(inAssets, ec) || executable.empty()
+                            ? inAssets.string()
+                            : (executable.parent_path() / "locale").string();
 }
 
 std::filesystem::path CommandLine::ExecutablePath(const char* argv0) {

@@ -7,6 +7,7 @@
 #include "authoring/GeneratorEngine.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
+#include "engine/Translations.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -66,7 +67,7 @@ engine::InputField* Field(const UiFactory& ui, Transform& parent, const char* na
 void Button(const UiFactory& ui, Transform& parent, const char* name, const UiFactory::Place& place,
             const char* caption, std::function<void()> onClick) {
     engine::Button* button = ui.MakeButton(name, parent, place, "button_plain", std::move(onClick));
-    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, caption, 38, true, kInk);
+    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, engine::Tr(caption), 38, true, kInk);
 }
 
 // The three fields of the generator, each with its caption, calling the setters as the text changes.
@@ -79,13 +80,16 @@ void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& ge
         bool (GeneratorEngine::*Set)(const std::string&);
     };
     const Entry entries[] = {
-        {"MaxTilesField", "Fragments", -390, &GeneratorEngine::MaxTiles, &GeneratorEngine::SetMaxTiles},
-        {"MaxSizeField", "Largest", -150, &GeneratorEngine::MaxSize, &GeneratorEngine::SetMaxSize},
-        {"SmallestPercentField", "Smallest %", 90, &GeneratorEngine::PercentageForSmallestMerge,
-         &GeneratorEngine::SetSmallestPercent},
+        {"MaxTilesField", engine::TrLater("Fragments"), -390, &GeneratorEngine::MaxTiles,
+         &GeneratorEngine::SetMaxTiles},
+        {"MaxSizeField", engine::TrLater("Largest"), -150, &GeneratorEngine::MaxSize,
+         &GeneratorEngine::SetMaxSize},
+        {"SmallestPercentField", engine::TrLater("Smallest %"), 90,
+         &GeneratorEngine::PercentageForSmallestMerge, &GeneratorEngine::SetSmallestPercent},
     };
     for (const Entry& e : entries) {
-        ui.Label("Caption", root, {kTop, {e.X, -60}, {220, 40}}, e.Caption, 30, false, kSoftWhite);
+        ui.Label("Caption", root, {kTop, {e.X, -60}, {220, 40}}, engine::Tr(e.Caption), 30, false,
+                 kSoftWhite);
         engine::InputField* field = Field(ui, root, e.Name, {kTop, {e.X, -104}, {200, 84}},
                                           engine::NumberText::Format(generator.*e.Value), 5);
         field->AddValueChangedListener([ref = engine::Ref<GeneratorEngine>(&generator),
@@ -113,7 +117,7 @@ engine::Button* Button(const UiFactory& ui, Transform& parent, const char* name,
                                                if (CreationPanelController* live = ref.Get())
                                                    (live->*action)();
                                            });
-    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, caption, 34, true, kInk);
+    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, engine::Tr(caption), 34, true, kInk);
     return button;
 }
 
@@ -124,10 +128,10 @@ void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelContro
     card->RaycastTarget = true;
     controller.ConfirmText = ui.Label("Question", Of(*card), {{0, 0.5f}, {20, 0}, {600, 80}}, "", 28, false,
                                       kWhite, engine::TextAnchor::MiddleLeft);
-    Button(ui, Of(*card), "ReplaceButton", {kCentre, {200, 0}, {200, 80}}, "Replace", controller,
-           &CreationPanelController::ConfirmReplace);
-    Button(ui, Of(*card), "CancelButton", {kCentre, {420, 0}, {200, 80}}, "Cancel", controller,
-           &CreationPanelController::CancelReplace);
+    Button(ui, Of(*card), "ReplaceButton", {kCentre, {200, 0}, {200, 80}}, engine::TrLater("Replace"),
+           controller, &CreationPanelController::ConfirmReplace);
+    Button(ui, Of(*card), "CancelButton", {kCentre, {420, 0}, {200, 80}}, engine::TrLater("Cancel"),
+           controller, &CreationPanelController::CancelReplace);
     controller.ConfirmRoot = &card->GetSceneObject();
     card->GetSceneObject().SetActive(false);
 }
@@ -138,15 +142,15 @@ void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generat
     engine::InputField* name = Field(ui, root, "FilenameField", {kTop, {-250, -206}, {520, 84}}, "", 64);
     generator.FilenameInput = name;
     controller.FilenameInput = name;
-    Button(ui, root, "LoadButton", {kTop, {90, -206}, {150, 84}}, "Load", controller,
+    Button(ui, root, "LoadButton", {kTop, {90, -206}, {150, 84}}, engine::TrLater("Load"), controller,
            &CreationPanelController::Load);
-    Button(ui, root, "SaveButton", {kTop, {255, -206}, {150, 84}}, "Save", controller,
+    Button(ui, root, "SaveButton", {kTop, {255, -206}, {150, 84}}, engine::TrLater("Save"), controller,
            &CreationPanelController::Save);
-    Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, "New", controller,
+    Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, engine::TrLater("New"), controller,
            &CreationPanelController::NewName);
-    Button(ui, root, "AddToGameButton", {kTop, {-165, kGameRowY}, {465, 80}}, "Add to the game", controller,
-           &CreationPanelController::AddToGame);
-    Button(ui, root, "PlayButton", {kTop, {330, kGameRowY}, {300, 80}}, "Play", controller,
+    Button(ui, root, "AddToGameButton", {kTop, {-165, kGameRowY}, {465, 80}},
+           engine::TrLater("Add to the game"), controller, &CreationPanelController::AddToGame);
+    Button(ui, root, "PlayButton", {kTop, {330, kGameRowY}, {300, 80}}, engine::TrLater("Play"), controller,
            &CreationPanelController::Play);
     BuildConfirmation(ui, root, controller);
     engine::Text* status = ui.Label("Status", root, {kTop, {0, -282}, {1060, 44}}, "", 26, false, kSoftWhite);
@@ -161,9 +165,9 @@ void BuildActionRow(const UiFactory& ui, Transform& root) {
         void (PlaygroundController::*Action)();
     };
     const Entry entries[] = {
-        {"GenerateButton", "Generate", -330, &PlaygroundController::GenerateFragments},
-        {"PackButton", "Pack", 0, &PlaygroundController::PackCurrentFragments},
-        {"DeselectButton", "Deselect", 330, &PlaygroundController::DeselectCurrentBlock}};
+        {"GenerateButton", engine::TrLater("Generate"), -330, &PlaygroundController::GenerateFragments},
+        {"PackButton", engine::TrLater("Pack"), 0, &PlaygroundController::PackCurrentFragments},
+        {"DeselectButton", engine::TrLater("Deselect"), 330, &PlaygroundController::DeselectCurrentBlock}};
     for (const Entry& e : entries)
         Button(
             ui, root, e.Name, {kTop, {e.X, kActionRowY}, {300, 96}}, e.Caption,

@@ -14,6 +14,7 @@
 #include "engine/AssetFiles.h"
 #include "engine/AtomicFile.h"
 #include "engine/FramePacer.h"
+#include "engine/LanguageChoice.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -30,6 +31,7 @@
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
 #include "services/StoreReviewClient.h"
+#include "shell/GameLanguage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +61,9 @@ int Game::Run(const LaunchOptions& options) {
     engine::AssetFiles::SetRoot(options.AssetsDir);
     engine::UserDirectories::Set(options.DataDir, options.StateDir);
     engine::Preferences::Open(options.DataDir);
+    GameLanguage::SetLocaleDir(options.LocaleDir);
+    GameLanguage::SetPreferred(engine::LanguageChoice::FromEnvironment());
+    GameLanguage::Apply();
     if (options.Seed)
         engine::Random::Seed(*options.Seed);
     // The audio device opens and the assets load on a worker while the graphics context is made,

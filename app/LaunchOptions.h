@@ -16,6 +16,8 @@ struct LaunchOptions {
     // What is only state; the data dir when that was given, else the XDG state dir.
     std::string StateDir;
     std::string AssetsDir;
+    // The translations' catalogues: locale/ in the assets, else beside the program (the build folder).
+    std::string LocaleDir;
     int Width = 540, Height = 960;
     std::optional<int> Scene;
     std::optional<int> Level;

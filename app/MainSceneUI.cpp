@@ -3,13 +3,16 @@
 #include "app/GameAssets.h"
 #include "app/UiFactory.h"
 #include "engine/SceneObject.h"
+#include "engine/Translations.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "levels/ProgressKeeper.h"
 #include "shell/FPSCounter.h"
+#include "shell/GameLanguage.h"
 #include "shell/LevelLabelController.h"
 #include "shell/OptionsController.h"
 #include "shell/TestingPlayerNameController.h"
@@ -56,8 +59,8 @@ Transform& Of(engine::Component& component) {
     return component.GetTransform();
 }
 
-void AddCaption(const UiFactory& ui, engine::Component& button, const char* text, int size, Color color,
-                Vector2 offset = {}) {
+void AddCaption(const UiFactory& ui, engine::Component& button, const std::string& text, int size,
+                Color color, Vector2 offset = {}) {
     const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
     ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
 }
@@ -65,7 +68,7 @@ void AddCaption(const UiFactory& ui, engine::Component& button, const char* text
 // In creation mode the creation panel takes the level label's place.
 void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
     if (!creationMode) {
-        ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, "LEVEL", 32, true, kGold);
+        ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
         engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
                                        engine::TextAnchor::UpperCenter);
         level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
@@ -102,23 +105,24 @@ SceneObject* BuildDebugRow(const UiFactory& ui, Transform& root, const Wiring& w
 SceneObject* BuildEnding(const UiFactory& ui, Transform& panel, const Wiring& wiring, const char* name,
                          const char* title, const char* caption) {
     engine::RectTransform* ending = UiFactory::FillingElement(name, panel);
-    ui.Label("Title", Of(*ending), {kTop, {0, -kShadow - 30}, {900, 90}}, title, 62, true, kWhite);
+    ui.Label("Title", Of(*ending), {kTop, {0, -kShadow - 30}, {900, 90}}, engine::Tr(title), 62, true,
+             kWhite);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kNextLevelButton, Of(*ending), {kBottom, {0, kShadow + 28}, {600, 150}},
                       "button_next", Call(wiring.Ui, &UIManager::OnNextLevelClicked));
     // Left of the arrow the button's image carries.
-    AddCaption(ui, *next, caption, 50, kInk, {-44, 2});
+    AddCaption(ui, *next, engine::Tr(caption), 50, kInk, {-44, 2});
     return &ending->GetSceneObject();
 }
 
 // The rating row hides after a vote and shows the thanks that lie beneath it.
 SceneObject* BuildRating(const UiFactory& ui, Transform& panel, const Wiring& wiring) {
-    ui.Label("Thanks", panel, {kTop, {0, -kShadow - 160}, {900, 200}}, "Thanks for your vote!", 40, false,
-             kSoftWhite);
+    ui.Label("Thanks", panel, {kTop, {0, -kShadow - 160}, {900, 200}}, engine::Tr("Thanks for your vote!"),
+             40, false, kSoftWhite);
     engine::Image* row =
         ui.Picture("RatingRow", panel, {kTop, {0, -kShadow - 112}, {900, 250}}, nullptr, kCard);
-    ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, "Did you like this picture?", 38, false,
-             kSoftWhite);
+    ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, engine::Tr("Did you like this picture?"), 38,
+             false, kSoftWhite);
     ui.MakeButton("LikeButton", Of(*row), {kBottom, {-112, 0}, {170, 170}}, "button_like",
                   Call(wiring.Ui, &UIManager::LikeLevel));
     ui.MakeButton("DislikeButton", Of(*row), {kBottom, {112, 0}, {170, 170}}, "button_dislike",
@@ -134,8 +138,10 @@ SceneObject* BuildEndPanel(const UiFactory& ui, Transform& root, const Wiring& w
     if (!ui.HasSprite("panel_end"))
         panel->SetColor(kCard);
     Transform& card = Of(*panel);
-    testing.NormalUI = BuildEnding(ui, card, wiring, "NormalUI", "Well done!", "Next level");
-    testing.FinalUI = BuildEnding(ui, card, wiring, "FinalUI", "All pictures solved!", "Play again");
+    testing.NormalUI = BuildEnding(ui, card, wiring, "NormalUI", engine::TrLater("Well done!"),
+                                   engine::TrLater("Next level"));
+    testing.FinalUI = BuildEnding(ui, card, wiring, "FinalUI", engine::TrLater("All pictures solved!"),
+                                  engine::TrLater("Play again"));
     testing.FinalUI->SetActive(false);
     wiring.Ui->RatingPanelObjects = {BuildRating(ui, card, wiring)};
     panel->GetSceneObject().SetActive(false);
@@ -157,20 +163,32 @@ engine::Image* BuildModal(const UiFactory& ui, Transform& root, const char* name
 
 SceneObject* BuildOptionsPanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_options", {820, 640});
-    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, "Options", 60, true, kWhite);
+    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, engine::Tr("Options"), 60, true,
+             kWhite);
     auto toggle = Call(wiring.Options, &OptionsController::OnAudioToggle);
     engine::Button* on =
-        ui.MakeButton("ButtonAudioOn", Of(*card), {kCentre, {0, 20}, {600, 140}}, "button_sound_on", toggle);
-    AddCaption(ui, *on, "Sound on", 46, kWhite, {40, 2});
-    engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kCentre, {0, 20}, {600, 140}},
+        ui.MakeButton("ButtonAudioOn", Of(*card), {kCentre, {0, 86}, {600, 140}}, "button_sound_on", toggle);
+    AddCaption(ui, *on, engine::Tr("Sound on"), 46, kWhite, {40, 2});
+    engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kCentre, {0, 86}, {600, 140}},
                                         "button_sound_off", toggle);
-    AddCaption(ui, *off, "Sound off", 46, kWhite, {40, 2});
+    AddCaption(ui, *off, engine::Tr("Sound off"), 46, kWhite, {40, 2});
     ui.MakeButton("CloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
                   "button_close", Call(wiring.Options, &OptionsController::HideOptions));
+    // A new language shows once the scene is built again in it.
+    engine::Button* language =
+        ui.MakeButton("LanguageButton", Of(*card), {kCentre, {0, -64}, {520, 104}}, "button_plain",
+                      [options = engine::Ref<OptionsController>(wiring.Options)] {
+                          GameLanguage::ChooseNext();
+                          if (OptionsController* live = options.Get())
+                              live->HideOptions();
+                          if (ProgressKeeper* keeper = ProgressKeeper::Instance())
+                              keeper->RestartSameLevel();
+                      });
+    AddCaption(ui, *language, GameLanguage::ChoiceCaption(), 38, kInk, {0, 2});
     engine::Button* done =
         ui.MakeButton("DoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}}, "button_plain",
                       Call(wiring.Options, &OptionsController::HideOptions));
-    AddCaption(ui, *done, "Done", 46, kInk, {0, 2});
+    AddCaption(ui, *done, engine::Tr("Done"), 46, kInk, {0, 2});
     wiring.Options->OptionsPanelRoot = &Of(*card).Parent()->Owner();
     wiring.Options->ButtonAudioOn = &on->GetSceneObject();
     wiring.Options->ButtonAudioOff = &off->GetSceneObject();
@@ -186,13 +204,13 @@ SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, con
     if (!ui.HasSprite("panel_options"))
         panel->SetColor(kCard);
     Transform& card = Of(*panel);
-    ui.Label("Message", card, {kTop, {0, -kShadow - 60}, {640, 220}}, MainSceneUI::kLevelLoadFailedText, 60,
-             true, kWhite)
+    ui.Label("Message", card, {kTop, {0, -kShadow - 60}, {640, 220}},
+             engine::Tr(MainSceneUI::kLevelLoadFailedText), 60, true, kWhite)
         ->SetHorizontalOverflow(engine::TextOverflow::Wrap);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kSkipLevelButton, card, {kBottom, {0, kShadow + 60}, {600, 150}},
                       "button_next", Call(wiring.Ui, &UIManager::SkipLevelThatFailedToLoad));
-    AddCaption(ui, *next, "Next level", 50, kInk, {-44, 2});
+    AddCaption(ui, *next, engine::Tr("Next level"), 50, kInk, {-44, 2});
     panel->GetSceneObject().SetActive(false);
     return &panel->GetSceneObject();
 }
@@ -204,8 +222,8 @@ engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
     auto* field = box->GetSceneObject().AddComponent<engine::InputField>();
     field->CharacterLimit = 24;
     const Vector2 inner{640, 110};
-    field->Placeholder = ui.Label("Placeholder", Of(*box), {kCentre, {}, inner}, "Your name", 46, false,
-                                  {1, 1, 1, 0.35f}, engine::TextAnchor::MiddleLeft);
+    field->Placeholder = ui.Label("Placeholder", Of(*box), {kCentre, {}, inner}, engine::Tr("Your name"), 46,
+                                  false, {1, 1, 1, 0.35f}, engine::TextAnchor::MiddleLeft);
     field->TextComponent = ui.Label("Text", Of(*box), {kCentre, {}, inner}, "", 46, false, kWhite,
                                     engine::TextAnchor::MiddleLeft);
     return field;
@@ -213,13 +231,14 @@ engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
 
 SceneObject* BuildPlayerNamePanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* card = BuildModal(ui, root, "PlayerNamePanel", "panel_name", {900, 680});
-    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {800, 90}}, "Who is playing?", 56, true, kWhite);
+    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {800, 90}}, engine::Tr("Who is playing?"), 56,
+             true, kWhite);
     ui.Label("Subtitle", Of(*card), {kTop, {0, -kShadow - 130}, {800, 60}},
-             "Enter your name to start testing", 34, false, kSoftWhite);
+             engine::Tr("Enter your name to start testing"), 34, false, kSoftWhite);
     wiring.Ui->PlayerName = BuildNameField(ui, Of(*card));
     engine::Button* start = ui.MakeButton("StartButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}},
                                           "button_plain", Call(wiring.Ui, &UIManager::EnterPlayerName));
-    AddCaption(ui, *start, "Start", 46, kInk, {0, 2});
+    AddCaption(ui, *start, engine::Tr("Start"), 46, kInk, {0, 2});
     return &Of(*card).Parent()->Owner();
 }
 

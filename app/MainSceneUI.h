@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Translations.h"
+
 struct GameAssets;
 namespace engine {
 class Canvas;
@@ -15,7 +17,7 @@ public:
     // The object name of the end panel's buttons that lead to the next level.
     static constexpr const char* kNextLevelButton = "NextLevelButton";
     // The notice over a level that could not be loaded, and the object name of its button on.
-    static constexpr const char* kLevelLoadFailedText = "This level could not be loaded";
+    static constexpr const char* kLevelLoadFailedText = engine::TrLater("This level could not be loaded");
     static constexpr const char* kSkipLevelButton = "SkipLevelButton";
     // Returns the UI's canvas.
     static engine::Canvas* Build(const GameAssets& assets);

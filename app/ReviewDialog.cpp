@@ -4,6 +4,7 @@
 #include "engine/Color.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
+#include "engine/Translations.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -34,8 +35,8 @@ void ReviewDialog::Show(const UiAssets* assets, std::function<void(bool rateNow)
         ui.Picture("Card", layer->GetTransform(), {kCentre, {0, 160}, {820, 560}}, "panel_options");
     if (!ui.HasSprite("panel_options"))
         card->SetColor(kCard);
-    ui.Label("Title", card->GetTransform(), {kTop, {0, -64}, {760, 90}}, "Enjoying Fragmora?", 60, true,
-             kWhite);
+    ui.Label("Title", card->GetTransform(), {kTop, {0, -64}, {760, 90}}, engine::Tr("Enjoying Fragmora?"), 60,
+             true, kWhite);
 
     // The first press closes the dialog; a second one in the same frame changes nothing.
     auto answer = std::make_shared<std::function<void(bool)>>(std::move(closed));
@@ -57,12 +58,12 @@ void ReviewDialog::Show(const UiAssets* assets, std::function<void(bool rateNow)
         float Y;
         bool RateNow;
     };
-    for (const Choice& choice :
-         {Choice{kRateNowButton, "Rate now", 10, true}, Choice{kNotNowButton, "Not now", -150, false}}) {
+    for (const Choice& choice : {Choice{kRateNowButton, engine::TrLater("Rate now"), 10, true},
+                                 Choice{kNotNowButton, engine::TrLater("Not now"), -150, false}}) {
         engine::Button* button =
             ui.MakeButton(choice.Name, card->GetTransform(), {kCentre, {0, choice.Y}, {600, 130}},
                           "button_plain", press(choice.RateNow));
-        ui.Label("Caption", button->GetTransform(), {kCentre, {0, 0}, {600, 130}}, choice.Caption, 48, true,
-                 kInk);
+        ui.Label("Caption", button->GetTransform(), {kCentre, {0, 0}, {600, 130}}, engine::Tr(choice.Caption),
+                 48, true, kInk);
     }
 }

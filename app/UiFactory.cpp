@@ -71,7 +71,9 @@ engine::Text* UiFactory::Label(const char* name, engine::Transform& parent, cons
         label->SetFont(bold ? m_Assets->Bold : m_Assets->Regular);
     label->SetFontSize(fontSize);
     label->SetAlignment(alignment);
-    label->SetHorizontalOverflow(engine::TextOverflow::Overflow);
+    // A text longer than its box (a translation, most often) wraps, then shrinks until it fits.
+    label->SetHorizontalOverflow(engine::TextOverflow::Wrap);
+    label->SetShrinkToFit(true);
     label->SetColor(color);
     label->SetText(text);
     label->RaycastTarget = false;

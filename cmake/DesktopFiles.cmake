@@ -12,7 +12,19 @@ add_custom_target(fragmora_icons ALL DEPENDS ${CMAKE_BINARY_DIR}/icons/stamp)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/${FRAGMORA_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry and the metainfo carry the translations of po/ (msgfmt --desktop, --xml).
+set(desktop ${CMAKE_BINARY_DIR}/packaging/${FRAGMORA_APP_ID}.desktop)
+set(metainfo ${CMAKE_BINARY_DIR}/packaging/${FRAGMORA_APP_ID}.metainfo.xml)
+file(GLOB po_files ${CMAKE_SOURCE_DIR}/po/*.po)
+add_custom_command(OUTPUT ${desktop} ${metainfo}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND ${MSGFMT} --desktop --template=${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.desktop
+          -d ${CMAKE_SOURCE_DIR}/po -o ${desktop}
+  COMMAND ${MSGFMT} --xml --template=${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.metainfo.xml
+          -d ${CMAKE_SOURCE_DIR}/po -o ${metainfo}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.desktop
+          ${CMAKE_SOURCE_DIR}/packaging/${FRAGMORA_APP_ID}.metainfo.xml ${po_files}
+          ${CMAKE_SOURCE_DIR}/po/LINGUAS VERBATIM)
+add_custom_target(fragmora_desktop_files ALL DEPENDS ${desktop} ${metainfo})
+install(FILES ${desktop} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -5,6 +5,7 @@ install(TARGETS fragmora RUNTIME DESTINATION ${FRAGMORA_INSTALL_GAMESDIR})
 install(TARGETS fragmora-pzc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fragmora
   PATTERN "Screenshots" EXCLUDE)
+install(DIRECTORY ${FRAGMORA_LOCALE_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fragmora/locale)
 
 # The manual pages, compressed as Debian's policy asks (and without a time stamp, so builds repeat).
 foreach(page fragmora.6 fragmora-pzc.1)

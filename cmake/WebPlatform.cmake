@@ -33,6 +33,8 @@ function(fragmora_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(${target} PRIVATE
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    # The translations' catalogues, compiled in the build folder (cmake/Translations.cmake).
+    "--preload-file=${CMAKE_BINARY_DIR}/locale@/assets/locale"
     # Raw images are working files of the asset tools; the game reads none.
     "--exclude-file=*.ppm"
     "--pre-js=${CMAKE_SOURCE_DIR}/web/prerun.js"

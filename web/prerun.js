@@ -18,6 +18,13 @@
     return result;
   }
 
+  // The browser's preferred languages reach the game as gettext's LANGUAGE list ("pt_BR:de").
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    var languages = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                      : [navigator.language || 'en'];
+    ENV.LANGUAGE = languages.map(function (tag) { return String(tag).replace('-', '_'); }).join(':');
+  });
+
   if (!Module.arguments) {
     var width = Math.max(1, Math.round(window.innerWidth));
     var height = Math.max(1, Math.round(window.innerHeight));
