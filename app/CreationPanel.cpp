@@ -101,10 +101,14 @@ void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& ge
             const bool accepted = (live->*e.Set)(text);
             if (engine::Text* shown = label.Get())
                 shown->SetColor(accepted ? kWhite : kRefused);
-            if (!accepted)
-                CreationStatusLabel::Say(
-                    (text.empty() ? std::string("No number") : "\"" + text + "\" is no whole number") +
-                    " in " + e.Caption + ": Generate uses " + engine::NumberText::Format(live->*e.Value));
+            if (accepted)
+                return;
+            const std::string uses = engine::NumberText::Format(live->*e.Value);
+            CreationStatusLabel::Say(
+                text.empty()
+                    ? engine::TrFill("No number in {1}: Generate uses {2}", {engine::Tr(e.Caption), uses})
+                    : engine::TrFill("\"{1}\" is no whole number in {2}: Generate uses {3}",
+                                     {text, engine::Tr(e.Caption), uses}));
         });
     }
 }

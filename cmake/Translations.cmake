@@ -27,7 +27,7 @@ if(XGETTEXT AND MSGCAT)
   set(pot ${CMAKE_BINARY_DIR}/po/fragmora.pot)
   add_custom_command(OUTPUT ${pot}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/po
-    COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ --keyword=Tr --keyword=TrLater --omit-header
+    COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ --keyword=Tr --keyword=TrLater --keyword=TrFill:1 --omit-header
             --no-location --sort-output -o ${CMAKE_BINARY_DIR}/po/game.pot ${FRAGMORA_TEXT_SOURCES}
     COMMAND ${XGETTEXT} --omit-header --no-location --sort-output -o ${CMAKE_BINARY_DIR}/po/desktop.pot
             ${CMAKE_SOURCE_DIR}/packaging/org.fragmora.Fragmora.desktop

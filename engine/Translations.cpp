@@ -47,4 +47,27 @@ std::string Translations::Translate(std::string_view english) {
     return std::string(english);
 }
 
+std::string TrFill(std::string_view english, std::initializer_list<std::string> values) {
+    const std::string text = Translations::Translate(english);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, open - at);
+        const std::string_view key(text.data() + open + 1, close - open - 1);
+        const std::size_t index =
+            key.size() == 1 && key[0] >= '1' && key[0] <= '9' ? std::size_t(key[0] - '1') : values.size();
+        if (index < values.size())
+            out += values.begin()[index];
+        else
+            out.append(text, open, close - open + 1);
+        at = close + 1;
+    }
+    return out;
+}
+
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ constexpr const char* TrLater(const char* english) {
 inline std::string Tr(std::string_view english) {
     return Translations::Translate(english);
 }
+
+// The text in the player's language with {1}, {2} … replaced by the values, so that a translation
+// may put them where its grammar wants them.
+std::string TrFill(std::string_view english, std::initializer_list<std::string> values);
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "core/PuzzleTile.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
+#include "engine/Translations.h"
 #include "engine/render/Texture2D.h"
 #include "playground/PlaygroundController.h"
 
@@ -39,8 +40,8 @@ void CreatorEditing::OnTileClicked(PuzzleTile& clickedTile) {
 }
 
 void CreatorEditing::SayEdited() const {
-    CreationStatusLabel::Say(engine::NumberText::Format(m_Playground.FragmentsCount()) +
-                             " fragments, edited: pack them before saving");
+    CreationStatusLabel::Say(engine::TrFill("{1} fragments, edited: pack them before saving",
+                                            {engine::NumberText::Format(m_Playground.FragmentsCount())}));
 }
 
 // A fragment that loses its last tile goes, and nothing stays selected.
@@ -74,19 +75,19 @@ void CreatorEditing::GenerateFragments() {
         return;
     // A cut with no fragment would leave every tile free: the author keeps the work instead.
     if (fragments->empty()) {
-        CreationStatusLabel::Say("No fragments with these values (largest " +
-                                 engine::NumberText::Format(generator->MaxSize) +
-                                 "): the previous cut stays");
+        CreationStatusLabel::Say(
+            engine::TrFill("No fragments with these values (largest {1}): the previous cut stays",
+                           {engine::NumberText::Format(generator->MaxSize)}));
         return;
     }
     m_Playground.RegenerateAllFragmentsFromDescription(*fragments);
     size_t largest = 0;
     for (const GeneratorFragment& fragment : *fragments)
         largest = std::max(largest, static_cast<size_t>(fragment.TileCount()));
-    CreationStatusLabel::Say("Cut into " + engine::NumberText::Format(static_cast<int>(fragments->size())) +
-                             " fragments, the largest of " +
-                             engine::NumberText::Format(static_cast<int>(largest)) +
-                             " tiles: pack them next");
+    CreationStatusLabel::Say(
+        engine::TrFill("Cut into {1} fragments, the largest of {2} tiles: pack them next",
+                       {engine::NumberText::Format(static_cast<int>(fragments->size())),
+                        engine::NumberText::Format(static_cast<int>(largest))}));
 }
 
 void CreatorEditing::PackCurrentFragments() {

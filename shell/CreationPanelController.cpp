@@ -8,6 +8,7 @@
 #include "engine/BoundedFile.h"
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
+#include "engine/Translations.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -20,7 +21,7 @@ std::optional<std::vector<std::uint8_t>> ReadPicture(const std::string& name) {
     std::string problem;
     auto bytes = engine::AssetFiles::ReadBytes(name, engine::BoundedFile::kPictureLimit, &problem);
     if (!bytes)
-        CreationStatusLabel::Say("Cannot read the picture " + name + ": " + problem);
+        CreationStatusLabel::Say(engine::TrFill("Cannot read the picture {1}: {2}", {name, problem}));
     return bytes;
 }
 
@@ -63,9 +64,11 @@ void CreationPanelController::Load() {
                 m_PictureBytes = std::move(*bytes);
             }
         }
-        CreationStatusLabel::Say("Level loaded: " + file + " with its picture " + pictureName);
+        CreationStatusLabel::Say(
+            engine::TrFill("Level loaded: {1} with its picture {2}", {file, pictureName}));
     } else {
-        CreationStatusLabel::Say("Level loaded: " + file + "; it is not in the game, so the picture stays");
+        CreationStatusLabel::Say(
+            engine::TrFill("Level loaded: {1}; it is not in the game, so the picture stays", {file}));
     }
     // A file that cannot be read says so in the log, after the line above.
     if (LevelSerializationSystem* files = LevelSerializationSystem::ActiveInstance())
@@ -92,17 +95,17 @@ void CreationPanelController::ConfirmReplace() {
 void CreationPanelController::CancelReplace() {
     if (m_PendingReplace.empty())
         return;
-    CreationStatusLabel::Say("Not saved: " + m_PendingReplace + " stays as it was");
+    CreationStatusLabel::Say(engine::TrFill("Not saved: {1} stays as it was", {m_PendingReplace}));
     HideConfirmation();
 }
 
 void CreationPanelController::ShowConfirmation(const std::string& file) {
     m_PendingReplace = file;
     if (engine::Text* text = ConfirmText.Get())
-        text->SetText(file + " exists. Replace it?");
+        text->SetText(engine::TrFill("{1} exists. Replace it?", {file}));
     if (engine::SceneObject* root = ConfirmRoot.Get())
         root->SetActive(true);
-    CreationStatusLabel::Say(file + " exists: Replace it or Cancel");
+    CreationStatusLabel::Say(engine::TrFill("{1} exists: Replace it or Cancel", {file}));
 }
 
 void CreationPanelController::HideConfirmation() {
@@ -132,16 +135,16 @@ void CreationPanelController::AddToGame() {
         added = LevelAdder::Add(engine::AssetFiles::Root(), *progress->Catalogue(), *picture, m_PictureBytes,
                                 *text, error);
     if (!added) {
-        CreationStatusLabel::Say("Not added: " + error);
+        CreationStatusLabel::Say(engine::TrFill("Not added: {1}", {error}));
         return;
     }
     progress->AppendLevel(added->Level);
     const std::string file = progress->Catalogue()->DataPathPrefix + added->Level.DataFilename;
     if (engine::InputField* field = FilenameInput.Get())
         field->SetText(file);
-    CreationStatusLabel::Say("Added to the game as level " +
-                             engine::NumberText::Format(progress->AllLevelsCount()) + ": " + file +
-                             " and its picture; Play starts it");
+    CreationStatusLabel::Say(
+        engine::TrFill("Added to the game as level {1}: {2} and its picture; Play starts it",
+                       {engine::NumberText::Format(progress->AllLevelsCount()), file}));
 }
 
 void CreationPanelController::Play() {
@@ -150,7 +153,8 @@ void CreationPanelController::Play() {
     ProgressKeeper* progress = ProgressKeeper::Instance();
     const LevelSettings* level = progress ? progress->FindLevelByFile(file) : nullptr;
     if (!level) {
-        CreationStatusLabel::Say("Not in the game: add " + file + " to the game, then play it");
+        CreationStatusLabel::Say(
+            engine::TrFill("Not in the game: add {1} to the game, then play it", {file}));
         return;
     }
     const int number = static_cast<int>(level - progress->Levels().data()) + 1;
