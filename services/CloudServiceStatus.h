@@ -2,7 +2,7 @@
 
 #include "engine/net/S3Result.h"
 
-// The outcome of the cloud services' dependency check (a signed HEAD of the bucket).
+// The outcome of the cloud services' dependency check (a signed HEAD of the configuration object).
 enum class CloudServiceStatus {
     Pending,
     Available,
@@ -15,5 +15,5 @@ enum class CloudServiceStatus {
 
 // "pending", "available", "not configured", "unreachable", "denied", "timed out", "unavailable".
 const char* CloudServiceStatusName(CloudServiceStatus status);
-// What a HEAD of the bucket that ended so means for the services.
+// What a check that ended so means for the services.
 CloudServiceStatus CloudServiceStatusOf(engine::S3Outcome outcome);

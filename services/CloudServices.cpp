@@ -59,6 +59,11 @@ std::shared_ptr<CloudServices> CloudServices::Instance() {
 }
 
 void CloudServices::CheckDependencies(std::function<void(CloudServiceStatus)> done) const {
-    m_Store->HeadBucket(
-        [done = std::move(done)](engine::S3Result result) { done(CloudServiceStatusOf(result.Outcome)); });
+    // The game's key may not list the bucket, so the check is not a HEAD of it: a signed HEAD of the
+    // public configuration object proves the store answers and takes the key's signature. A
+    // configuration not put yet (404) still says so.
+    m_Store->HeadObject(m_Settings.RemoteConfigKey, [done = std::move(done)](engine::S3Result result) {
+        done(result.Outcome == engine::S3Outcome::NotFound ? CloudServiceStatus::Available
+                                                           : CloudServiceStatusOf(result.Outcome));
+    });
 }

@@ -36,7 +36,7 @@ public:
     // Main thread only.
     RemoteConfigClient& RemoteConfig() { return *m_RemoteConfig; }
 
-    // A signed HEAD of the bucket; the status arrives on the HTTP worker thread.
+    // A signed HEAD of the remote configuration's object; the status arrives on the HTTP worker thread.
     void CheckDependencies(std::function<void(CloudServiceStatus)> done) const;
 
     CloudServices(const ServicesSettings& settings, const std::filesystem::path& dataDir);

@@ -29,16 +29,16 @@ void RemoteConfigClient::SetDefaultsAsync(std::map<std::string, Value> defaults,
 
 void RemoteConfigClient::FetchAndActivateAsync(std::function<void()> done) {
     std::weak_ptr<State> weak = m_State;
-    m_Store->GetObject(m_State->Key, kMaxBytes, m_State->ETag,
-                       [weak, done = std::move(done)](engine::S3Result result) mutable {
-                           engine::MainThreadQueue::Post(
-                               [weak, done = std::move(done), result = std::move(result)] {
-                                   if (std::shared_ptr<State> state = weak.lock())
-                                       Completed(*state, result);
-                                   if (done)
-                                       done();
-                               });
-                       });
+    m_Store->GetPublicObject(m_State->Key, kMaxBytes, m_State->ETag,
+                             [weak, done = std::move(done)](engine::S3Result result) mutable {
+                                 engine::MainThreadQueue::Post(
+                                     [weak, done = std::move(done), result = std::move(result)] {
+                                         if (std::shared_ptr<State> state = weak.lock())
+                                             Completed(*state, result);
+                                         if (done)
+                                             done();
+                                     });
+                             });
 }
 
 void RemoteConfigClient::Completed(State& state, const engine::S3Result& result) {

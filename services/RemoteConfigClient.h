@@ -10,8 +10,9 @@
 #include <string>
 #include <variant>
 
-// The remote-configuration client: one JSON object in the bucket (a flat map of key → number or
-// string), fetched with a conditional GET on the last ETag, so an unchanged object costs a 304.
+// The remote-configuration client: one public-read JSON object in the bucket (a flat map of key →
+// number or string), fetched unsigned, so the game's key needs no read rights, with a conditional
+// GET on the last ETag, so an unchanged object costs a 304.
 // Every completion runs on the main thread (through MainThreadQueue), where the values are read.
 // The values of the last successful fetch are kept in a file (RemoteConfigCache) and put in force
 // again when the next client is made, before any fetch.

@@ -113,23 +113,27 @@ S3Result S3Client::ResultOf(const HttpResponse& response) {
     return result;
 }
 
-HttpRequest S3Client::Request(const std::string& method, const std::string& key, std::string body) const {
+HttpRequest S3Client::Request(const std::string& method, const std::string& key, std::string body,
+                              bool sign) const {
     HttpRequest request;
     request.Method = method;
     request.Url =
         m_Settings.Endpoint + "/" + EncodeKey(m_Settings.Bucket) + (key.empty() ? "" : "/" + EncodeKey(key));
-    request.Headers.emplace_back("x-amz-content-sha256", Sha256Hex(body));
-    request.Body = std::move(body);
     request.ConnectTimeoutMs = static_cast<long>(m_Settings.ConnectTimeoutSeconds * 1000);
     request.TotalTimeoutMs = static_cast<long>(m_Settings.TotalTimeoutSeconds * 1000);
-    request.AwsSigV4 = "aws:amz:" + m_Settings.Region + ":s3";
-    request.UserName = m_Settings.AccessKey;
-    request.Password = m_Settings.SecretKey;
+    if (sign) {
+        request.Headers.emplace_back("x-amz-content-sha256", Sha256Hex(body));
+        request.AwsSigV4 = "aws:amz:" + m_Settings.Region + ":s3";
+        request.UserName = m_Settings.AccessKey;
+        request.Password = m_Settings.SecretKey;
+    }
+    request.Body = std::move(body);
     return request;
 }
 
 void S3Client::Send(HttpRequest request, Completion done) const {
-    if (!m_Settings.IsConfigured() || !m_Http) {
+    const bool located = !m_Settings.Endpoint.empty() && !m_Settings.Bucket.empty();
+    if (!m_Http || !located || (!request.AwsSigV4.empty() && !m_Settings.IsConfigured())) {
         S3Result result;
         result.Outcome = S3Outcome::NotConfigured;
         result.Message = "no endpoint, bucket or credentials are set";
@@ -147,13 +151,27 @@ void S3Client::HeadBucket(Completion done) const {
     Send(Request("HEAD", "", ""), std::move(done));
 }
 
-void S3Client::GetObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
-                         Completion done) const {
-    HttpRequest request = Request("GET", key, "");
+void S3Client::HeadObject(const std::string& key, Completion done) const {
+    Send(Request("HEAD", key, ""), std::move(done));
+}
+
+HttpRequest S3Client::Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
+                          bool sign) const {
+    HttpRequest request = Request("GET", key, "", sign);
     request.MaxResponseBytes = maxBytes;
     if (!ifNoneMatch.empty())
         request.Headers.emplace_back("If-None-Match", "\"" + ifNoneMatch + "\"");
-    Send(std::move(request), std::move(done));
+    return request;
+}
+
+void S3Client::GetObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
+                         Completion done) const {
+    Send(Get(key, maxBytes, ifNoneMatch, true), std::move(done));
+}
+
+void S3Client::GetPublicObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
+                               Completion done) const {
+    Send(Get(key, maxBytes, ifNoneMatch, false), std::move(done));
 }
 
 void S3Client::PutObject(const std::string& key, std::string body, const std::string& contentType,

@@ -22,11 +22,16 @@ public:
 
     const S3Settings& Settings() const { return m_Settings; }
 
-    // Ok when the bucket exists and the keys are accepted.
+    // Ok when the bucket exists and the keys are accepted (a key that may list the bucket).
     void HeadBucket(Completion done) const;
+    // Ok when the object exists and the keys may read it; its ETag, no body.
+    void HeadObject(const std::string& key, Completion done) const;
     // The object's bytes and ETag; with ifNoneMatch set to its current ETag, NotModified instead.
     void GetObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
                    Completion done) const;
+    // GetObject of a public-read object, unsigned: needs no keys, only the endpoint and bucket.
+    void GetPublicObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
+                         Completion done) const;
     // Stores the bytes under the key (replacing what was there); the result carries the ETag.
     void PutObject(const std::string& key, std::string body, const std::string& contentType,
                    Completion done) const;
@@ -39,7 +44,10 @@ public:
     static S3Result ResultOf(const HttpResponse& response);
 
 private:
-    HttpRequest Request(const std::string& method, const std::string& key, std::string body) const;
+    // Unsigned requests carry no keys: for public-read objects.
+    HttpRequest Request(const std::string& method, const std::string& key, std::string body,
+                        bool sign = true) const;
+    HttpRequest Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch, bool sign) const;
     void Send(HttpRequest request, Completion done) const;
 
     S3Settings m_Settings;

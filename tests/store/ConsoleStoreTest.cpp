@@ -37,7 +37,7 @@ protected:
         EngineTest::SetUp();
         m_Prefix = "console-" + std::to_string(::getpid()) + "/";
         ServicesSettings settings;
-        settings.S3 = LocalStore::Settings();
+        settings.S3 = LocalStore::AdminSettings(); // an operator's tool
         settings.StoragePrefix = m_Prefix;
         const auto dir =
             std::filesystem::path(::testing::TempDir()) / ("console-store-" + std::to_string(::getpid()));

@@ -21,6 +21,7 @@ public:
         auto found = Env().find(name);
         return found == Env().end() ? std::string() : found->second;
     }
+    // The game's key: it may add objects under analytics/ and read config/, nothing more.
     static engine::S3Settings Settings() {
         engine::S3Settings settings;
         settings.Endpoint = Get("S3_ENDPOINT");
@@ -28,6 +29,13 @@ public:
         settings.Bucket = Get("S3_BUCKET");
         settings.AccessKey = Get("S3_ACCESS_KEY");
         settings.SecretKey = Get("S3_SECRET_KEY");
+        return settings;
+    }
+    // The operator's key, with every right on the bucket.
+    static engine::S3Settings AdminSettings() {
+        engine::S3Settings settings = Settings();
+        settings.AccessKey = Get("S3_ADMIN_ACCESS_KEY");
+        settings.SecretKey = Get("S3_ADMIN_SECRET_KEY");
         return settings;
     }
     // Spare port 0 … 14; each test has its own, so that tests run in parallel.

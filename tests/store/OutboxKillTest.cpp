@@ -84,7 +84,7 @@ void CollectLogged(const std::string& output, std::set<std::string>& logged) {
 // Killed at random moments, mostly while a batch is on its way: afterwards every event that made it
 // into the outbox is in the bucket exactly once.
 TEST(OutboxKillTest, KilledDuringUploadsAHundredTimesEveryEventIsStoredExactlyOnce) {
-    const std::string prefix = "kill-" + std::to_string(::getpid()) + "/";
+    const std::string prefix = "analytics/kill-" + std::to_string(::getpid()) + "/";
     const auto dir = DataDir(
         "outbox-kill", {{"AnalyticsPrefix", prefix}, {"BatchEvents", 3}, {"UploadIntervalSeconds", 0.005}});
     std::mt19937 random(20261224);

@@ -26,7 +26,7 @@ protected:
         EngineTest::SetUp();
         engine::Random::Seed(26);
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Key = "remote-" + std::to_string(::getpid()) + "-" + test + "/config.json";
+        m_Key = "config/remote-" + std::to_string(::getpid()) + "-" + test + "/config.json";
         m_Dir = std::filesystem::path(::testing::TempDir()) / ("remote-store-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);

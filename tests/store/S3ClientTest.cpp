@@ -41,7 +41,7 @@ S3Result Wait(Start start) {
 
 class S3ClientTest : public ::testing::Test {
 protected:
-    static S3Client Client(engine::S3Settings settings = LocalStore::Settings()) {
+    static S3Client Client(engine::S3Settings settings = LocalStore::AdminSettings()) {
         return S3Client(std::move(settings), m_Http);
     }
     static std::string Unique(const std::string& name) {
@@ -85,11 +85,11 @@ TEST_F(S3ClientTest, RefusalsAndLimitsAreNamed) {
     ASSERT_TRUE(
         Wait([&](auto done) { client.PutObject(key, std::string(100, 'x'), "text/plain", done); }).Ok());
 
-    engine::S3Settings wrongSecret = LocalStore::Settings();
+    engine::S3Settings wrongSecret = LocalStore::AdminSettings();
     wrongSecret.SecretKey = "not-the-secret";
-    engine::S3Settings noBucket = LocalStore::Settings();
+    engine::S3Settings noBucket = LocalStore::AdminSettings();
     noBucket.Bucket = "no-such-bucket-" + std::to_string(::getpid());
-    engine::S3Settings noEndpoint = LocalStore::Settings();
+    engine::S3Settings noEndpoint = LocalStore::AdminSettings();
     noEndpoint.Endpoint.clear();
 
     struct Case {
@@ -99,16 +99,16 @@ TEST_F(S3ClientTest, RefusalsAndLimitsAreNamed) {
         S3Outcome Expected;
     };
     const std::vector<Case> cases = {
-        {"head bucket", LocalStore::Settings(), [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::Ok},
+        {"head bucket", LocalStore::AdminSettings(), [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::Ok},
         {"head, wrong secret", wrongSecret, [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::Denied},
         {"put, wrong secret", wrongSecret, [&](auto& c, auto d) { c.PutObject(key, "evil", "", d); },
          S3Outcome::Denied},
         {"head, missing bucket", noBucket, [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::NotFound},
-        {"get, missing key", LocalStore::Settings(),
+        {"get, missing key", LocalStore::AdminSettings(),
          [&](auto& c, auto d) { c.GetObject(key + ".none", 1000, "", d); }, S3Outcome::NotFound},
-        {"get, body over the cap", LocalStore::Settings(),
+        {"get, body over the cap", LocalStore::AdminSettings(),
          [&](auto& c, auto d) { c.GetObject(key, 99, "", d); }, S3Outcome::TooLarge},
-        {"get, body at the cap", LocalStore::Settings(),
+        {"get, body at the cap", LocalStore::AdminSettings(),
          [&](auto& c, auto d) { c.GetObject(key, 100, "", d); }, S3Outcome::Ok},
         {"no endpoint", noEndpoint, [](auto& c, auto d) { c.HeadBucket(d); }, S3Outcome::NotConfigured},
     };
@@ -141,7 +141,7 @@ TEST_F(S3ClientTest, AStoreThatIsDownHangsOrFailsEndsEachRequestInTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        engine::S3Settings settings = LocalStore::Settings();
+        engine::S3Settings settings = LocalStore::AdminSettings();
         settings.Endpoint = "http://127.0.0.1:" + std::to_string(c.Port);
         settings.ConnectTimeoutSeconds = 0.5f;
         settings.TotalTimeoutSeconds = 1;
@@ -155,7 +155,7 @@ TEST_F(S3ClientTest, ShutdownCancelsTheRequestInFlightAndTheQueuedOnes) {
     MisbehavingServer hanging(LocalStore::SparePort(LocalStore::ClientShutdown),
                               MisbehavingServer::Mode::Hang);
     auto http = std::make_shared<engine::HttpClient>();
-    engine::S3Settings settings = LocalStore::Settings();
+    engine::S3Settings settings = LocalStore::AdminSettings();
     settings.Endpoint =
         "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::ClientShutdown));
     const S3Client client(settings, http);

@@ -14,14 +14,26 @@ using namespace store_tools;
 
 namespace {
 
+// A test's own objects lie in a folder of its own under the prefixes that the game's key may use.
 std::string Prefix(const std::string& name) {
     return "game-" + std::to_string(::getpid()) + "-" + name + "/";
+}
+std::string AnalyticsPrefix(const std::string& prefix) {
+    return "analytics/" + prefix;
+}
+std::string ConfigKey(const std::string& prefix) {
+    return "config/" + prefix + "remote.json";
+}
+
+// The game's key.
+std::string Secret() {
+    return LocalStore::Get("S3_SECRET_KEY");
 }
 
 // Services settings of one test: its own objects, quick batches, short timeouts.
 json Services(const std::string& prefix) {
-    return {{"AnalyticsPrefix", prefix + "analytics/"},
-            {"RemoteConfigKey", prefix + "config/remote.json"},
+    return {{"AnalyticsPrefix", AnalyticsPrefix(prefix)},
+            {"RemoteConfigKey", ConfigKey(prefix)},
             {"UploadIntervalSeconds", 0.2},
             {"ExitFlushSeconds", 1},
             {"S3", {{"ConnectTimeoutSeconds", 0.5}, {"TotalTimeoutSeconds", 1}}}};
@@ -58,24 +70,23 @@ const std::string kLevelsPlayed = "--autoplay --levels 1";
 
 TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteValueIsSeen) {
     const std::string prefix = Prefix("play");
-    Put(prefix + "config/remote.json", R"({"ads_cooldown": 42, "other": "x"})");
+    Put(ConfigKey(prefix), R"({"ads_cooldown": 42, "other": "x"})");
     const auto dir = DataDir("services-play", Services(prefix));
-    const GameRun run = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), LocalStore::Get("S3_SECRET_KEY"),
-                                "--autoplay --levels 2");
+    const GameRun run = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), Secret(), "--autoplay --levels 2");
     ASSERT_EQ(run.Status, 0) << run.Log;
     EXPECT_EQ(
         run.State.at("services"),
         json({{"ready", true}, {"remoteConfigInitialized", true}, {"adsCooldown", 42}, {"outboxEvents", 0}}));
 
-    const json stored = Events(prefix + "analytics/");
+    const json stored = Events(AnalyticsPrefix(prefix));
     EXPECT_EQ(Names(stored),
               (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
                                         "levelRated", "level_start 2", "post_score 2"}));
     std::set<std::string> sessions;
     for (const json& item : stored) {
-        // <prefix>analytics/dt=<date>/<install id>-<batch>.jsonl
+        // analytics/<prefix>dt=<date>/<install id>-<batch>.jsonl
         const std::string key = item.at("key");
-        const std::string head = prefix + "analytics/dt=";
+        const std::string head = AnalyticsPrefix(prefix) + "dt=";
         ASSERT_EQ(key.rfind(head, 0), 0u) << key;
         EXPECT_EQ(Shape(key.substr(head.size(), 11)), "9999-99-99/") << key;
         const std::string name = key.substr(head.size() + 11);
@@ -121,8 +132,7 @@ TEST(ServicesGameTest, AStoreDownFromTheStartFailsTheCheckAndTheGameStillStarts)
     for (auto [port, status] : cases) {
         SCOPED_TRACE(status);
         const auto dir = DataDir("services-down", Services(Prefix("down")));
-        const GameRun run =
-            RunGame(dir, "http://127.0.0.1:" + std::to_string(port), "testing", kLevelsPlayed);
+        const GameRun run = RunGame(dir, "http://127.0.0.1:" + std::to_string(port), Secret(), kLevelsPlayed);
         ASSERT_EQ(run.Status, 0) << run.Log;
         EXPECT_EQ(run.State.at("services").at("ready"), status);
         EXPECT_EQ(run.State.at("services").at("remoteConfigInitialized"), false);
@@ -142,17 +152,17 @@ TEST(ServicesGameTest, AStoreLostDuringPlayKeepsTheEventsForALaterRun) {
         MisbehavingServer store(LocalStore::SparePort(LocalStore::GameLost), mode, 2, storePort);
         const GameRun run =
             RunGame(dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::GameLost)),
-                    "testing", kLevelsPlayed);
+                    Secret(), kLevelsPlayed);
         ASSERT_EQ(run.Status, 0) << run.Log;
         EXPECT_EQ(run.State.at("services").at("ready"), true);
         EXPECT_GT(run.State.at("services").at("outboxEvents").get<int>(), waiting);
         waiting = run.State.at("services").at("outboxEvents");
     }
-    const GameRun back = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+    const GameRun back = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), Secret(), kLevelsPlayed);
     ASSERT_EQ(back.Status, 0) << back.Log;
     EXPECT_EQ(back.State.at("services").at("outboxEvents"), 0);
     std::multiset<std::string> names;
-    for (const std::string& name : Names(Events(prefix + "analytics/")))
+    for (const std::string& name : Names(Events(AnalyticsPrefix(prefix))))
         names.insert(name);
     EXPECT_EQ(names,
               (std::multiset<std::string>{"app_open", "app_open", "app_open", "app_open", "level_start 1",
@@ -174,8 +184,8 @@ TEST(ServicesGameTest, ASessionWithoutTheStoreAtLaunchKeepsItsEventsForTheNextRu
         return "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(spare));
     };
     const Case cases[] = {
-        {"unreachable", "nothing", local(LocalStore::GameNothing), "testing"},
-        {"timed out", "hang", local(LocalStore::OfflineHang), "testing"},
+        {"unreachable", "nothing", local(LocalStore::GameNothing), Secret()},
+        {"timed out", "hang", local(LocalStore::OfflineHang), Secret()},
         {"denied", "secret", LocalStore::Get("S3_ENDPOINT"), "a-wrong-secret"},
     };
     for (const Case& c : cases) {
@@ -187,11 +197,11 @@ TEST(ServicesGameTest, ASessionWithoutTheStoreAtLaunchKeepsItsEventsForTheNextRu
         EXPECT_EQ(offline.State.at("services").at("ready"), c.Status);
         EXPECT_EQ(offline.State.at("services").at("outboxEvents"), 4) << offline.Log;
 
-        const GameRun online = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+        const GameRun online = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), Secret(), kLevelsPlayed);
         ASSERT_EQ(online.Status, 0) << online.Log;
         EXPECT_EQ(online.State.at("services").at("outboxEvents"), 0) << online.Log;
         std::multiset<std::string> names;
-        for (const std::string& name : Names(Events(prefix + "analytics/")))
+        for (const std::string& name : Names(Events(AnalyticsPrefix(prefix))))
             names.insert(name);
         EXPECT_EQ(names, (std::multiset<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
                                                      "app_open", "level_start 2", "post_score 2"}));
@@ -208,7 +218,7 @@ TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimes
     const auto dir = DataDir("services-held", services);
     const GameRun run = RunGame(
         dir, "http://127.0.0.1:" + std::to_string(LocalStore::SparePort(LocalStore::RemoteConfigProxy)),
-        "testing", kLevelsPlayed);
+        Secret(), kLevelsPlayed);
     ASSERT_EQ(run.Status, 0) << run.Log;
     EXPECT_EQ(run.State.at("services").at("ready"), true);
     EXPECT_EQ(run.State.at("services").at("adsCooldown"), 27);
@@ -221,17 +231,17 @@ TEST(ServicesGameTest, TheGameShowsOnlyAfterTheFirstFetchHasEndedEvenWhenItTimes
 
 TEST(ServicesGameTest, AStoreThatNeverAnswersHoldsTheGameOnlyForTheLaunchBudgetOnTheLastFetchedValues) {
     const std::string prefix = Prefix("budget");
-    Put(prefix + "config/remote.json", R"({"ads_cooldown": 42})");
+    Put(ConfigKey(prefix), R"({"ads_cooldown": 42})");
     json services = Services(prefix);
     services["RemoteConfigLaunchBudgetSeconds"] = 1;
     services["S3"]["TotalTimeoutSeconds"] = 20;
     const auto dir = DataDir("services-budget", services);
-    const GameRun first = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), "testing", kLevelsPlayed);
+    const GameRun first = RunGame(dir, LocalStore::Get("S3_ENDPOINT"), Secret(), kLevelsPlayed);
     ASSERT_EQ(first.Status, 0) << first.Log;
     EXPECT_EQ(first.State.at("services").at("adsCooldown"), 42);
 
     MisbehavingServer hanging(0, MisbehavingServer::Mode::Hang);
-    const GameRun run = RunGame(dir, hanging.Endpoint(), "testing", kLevelsPlayed);
+    const GameRun run = RunGame(dir, hanging.Endpoint(), Secret(), kLevelsPlayed);
     ASSERT_EQ(run.Status, 0) << run.Log;
     EXPECT_EQ(run.State.at("storedLevelNum"), 3) << "the main scene came and its level was played";
     EXPECT_EQ(run.State.at("services").at("adsCooldown"), 42) << "the values of the last fetch";

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +25,8 @@ inline std::string Quoted(const std::string& text) {
 // The store's variables for a child process.
 inline std::string StoreEnvironment() {
     std::string env;
-    for (const char* name : {"S3_ENDPOINT", "S3_BUCKET", "S3_ACCESS_KEY", "S3_SECRET_KEY", "S3_REGION"})
+    for (const char* name : {"S3_ENDPOINT", "S3_BUCKET", "S3_ACCESS_KEY", "S3_SECRET_KEY",
+                             "S3_ADMIN_ACCESS_KEY", "S3_ADMIN_SECRET_KEY", "S3_REGION"})
         env += std::string(name) + "=" + Quoted(LocalStore::Get(name)) + " ";
     return env;
 }
@@ -48,7 +50,7 @@ inline std::string BucketTool() {
     return "/usr/bin/python3 " + Quoted(std::string(FRAGMORA_SOURCE_DIR) + "/tests/store/bucket.py");
 }
 
-// Stores the bytes under the key, through boto3.
+// Stores the bytes under the key, through boto3 with the operator's key.
 inline void Put(const std::string& key, const std::string& body) {
     const std::string file = ::testing::TempDir() + "/put-" + std::to_string(::getpid());
     std::ofstream(file, std::ios::binary) << body;
@@ -58,7 +60,23 @@ inline void Put(const std::string& key, const std::string& body) {
     ASSERT_EQ(status, 0) << output;
 }
 
-// Every event stored under the prefix, read back through boto3: [{"key": …, "event": …}, …].
+// The object's bytes, through boto3 with the operator's key; empty when it cannot be read.
+inline std::string Get(const std::string& key) {
+    return Run(StoreEnvironment() + BucketTool() + " get " + Quoted(key) + " 2>/dev/null");
+}
+
+// The HTTP status of one request (bucket.py try) as "game" (the game's key) or "anyone" (unsigned).
+inline int Try(const std::string& who, const std::string& op, const std::string& key) {
+    int status = 0;
+    const std::string output =
+        Run(StoreEnvironment() + BucketTool() + " try " + Quoted(who) + " " + Quoted(op) + " " + Quoted(key),
+            &status);
+    EXPECT_EQ(status, 0) << output;
+    return std::atoi(output.c_str());
+}
+
+// Every event stored under the prefix, read back through boto3 with the operator's key:
+// [{"key": …, "event": …}, …].
 inline nlohmann::json Events(const std::string& prefix) {
     int status = 0;
     const std::string output = Run(StoreEnvironment() + BucketTool() + " events " + Quoted(prefix), &status);
