@@ -7,6 +7,7 @@
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/Vibration.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +18,8 @@ namespace {
 
 // Sets per settings asset, with room to spare.
 constexpr size_t kReservedSets = 16;
+// Felt, not heard: a tap's worth.
+constexpr int kPlacedOnBoardPulseMs = 25;
 
 bool ReadSwitch(const char* key) {
     return engine::Preferences::GetInt(key, 1) == 1;
@@ -56,6 +59,9 @@ void AudioManager::PlayPlaygroundSound(Sound sound, float pitch) {
     case Sound::DragOutsideBoard:
         return PlaySound(settings.DragOutsideBoard, pitch);
     case Sound::PlacedOnBoard:
+        // A phone also buzzes at a fragment put onto the board; the sound switch silences both.
+        if (m_SoundEnabled && m_VibeEnabled)
+            engine::Vibration::Pulse(kPlacedOnBoardPulseMs);
         return PlaySound(settings.PlacedOnBoard, pitch);
     case Sound::PlacedOutsideBoard:
         return PlaySound(settings.PlacedOutsideBoard, pitch);

@@ -26,8 +26,10 @@
   });
 
   if (!Module.arguments) {
-    var width = Math.max(1, Math.round(window.innerWidth));
-    var height = Math.max(1, Math.round(window.innerHeight));
+    // The canvas's size as the page laid it out (the screen less a notch's safe-area insets).
+    var canvas = Module.canvas || document.getElementById('canvas');
+    var width = Math.max(1, Math.round(canvas ? canvas.clientWidth : window.innerWidth));
+    var height = Math.max(1, Math.round(canvas ? canvas.clientHeight : window.innerHeight));
     Module.arguments = ['--assets', '/assets', '--data-dir', dataDir, '--size', width + 'x' + height]
       .concat(argumentsFromQuery(window.location.search));
   }

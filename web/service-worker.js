@@ -2,7 +2,7 @@
 // build writes the version below from the files' contents: a new build replaces the old copy.
 const VERSION = '@FRAGMORA_VERSION@';
 const FILES = ['./', 'index.html', 'fragmora.js', 'fragmora.wasm', 'fragmora.data', 'manifest.webmanifest',
-               'icon.png'];
+               'logo.png', 'loader_background.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 const CACHE = 'fragmora-' + VERSION;
 
 self.addEventListener('install', (event) => {

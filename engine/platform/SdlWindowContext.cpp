@@ -2,8 +2,12 @@
 
 #include "engine/Log.h"
 #include "engine/render/PreservedSwap.h"
+#include "engine/render/ScreenRecorder.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <stdexcept>
 
@@ -131,9 +135,18 @@ unsigned SdlWindowContext::DefaultFramebuffer() const {
 }
 
 void SdlWindowContext::SwapBuffers() {
+#ifdef __EMSCRIPTEN__
+    // A page's canvas goes on showing its last frame until it is drawn on again: a frame that
+    // changed nothing is not copied there, and the browser has nothing new to composite.
+    if (ScreenRecorder::LastFrameUnchanged())
+        return;
+#endif
     if (!m_DrawsInPlace)
         m_Store.CopyTo(0);
     SDL_GL_SwapWindow(m_Window);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ Module.fragmoraPresentedFrames = (Module.fragmoraPresentedFrames || 0) + 1; });
+#endif
 }
 
 bool SdlWindowContext::PumpWindowEvents() {

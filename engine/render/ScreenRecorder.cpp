@@ -66,6 +66,7 @@ void ScreenRecorder::BeginFrame() {
     ScreenRecorder& recorder = Shared();
     s_Recording = nullptr;
     recorder.m_LastPartialRects = 0;
+    recorder.m_LastFrameUnchanged = false;
     GraphicsContext* context = GraphicsContext::Current();
     if (!context || !DrawShortcuts::Enabled() || !context->ScreenPersists()) {
         recorder.m_PreviousValid = false;
@@ -91,6 +92,7 @@ void ScreenRecorder::EndFrame() {
         region.AddWhole();
     else
         recorder.Damage(region);
+    recorder.m_LastFrameUnchanged = region.IsEmpty();
     recorder.Draw(GraphicsContext::Current()->Device(), region.Rects(), region.IsWhole());
     std::swap(recorder.m_Current, recorder.m_Previous);
     recorder.m_PreviousValid = true;

@@ -26,9 +26,15 @@ public:
     // The recorder of the frame being rendered, or null (outside a frame, or the frame went untracked).
     static ScreenRecorder* Recording() { return s_Recording; }
     // The screen was drawn on outside a recorded frame: the next frame is drawn whole.
-    static void ScreenTouched() { Shared().m_PreviousValid = false; }
+    static void ScreenTouched() {
+        Shared().m_PreviousValid = false;
+        Shared().m_LastFrameUnchanged = false;
+    }
     // In how many rectangles the last finished frame was drawn in part (0: whole, or nothing).
     static int LastPartialRects() { return Shared().m_LastPartialRects; }
+    // True when the last frame was recorded and left the screen as the frame before it: a backend
+    // that keeps its frames elsewhere need not present it.
+    static bool LastFrameUnchanged() { return Shared().m_LastFrameUnchanged; }
 
     // Starts recording the frame on the current context, unless it cannot keep the screen or the
     // renderer's shortcuts are off.
@@ -91,6 +97,7 @@ private:
     Frame m_Previous;
     bool m_PreviousValid = false;
     int m_LastPartialRects = 0;
+    bool m_LastFrameUnchanged = false;
     MeshMerger m_Merger;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/Vibration.h"
 #include "shell/AudioManager.h"
 
 #include <string>
@@ -110,6 +111,23 @@ TEST_F(AudioManagerTest, SwitchesActAtOnceAndAreStored) {
     manager.SetIsVibeEnabled(false);
     EXPECT_EQ(Preferences::GetInt(AudioManager::PrefsVibeKey, -9), 0);
     EXPECT_FALSE(manager.IsVibeEnabled());
+}
+
+TEST_F(AudioManagerTest, APutOnTheBoardBuzzesUnlessTheSoundOrTheVibrationIsOff) {
+    struct Case {
+        bool Sound, Vibe;
+        int Pulses;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+        ResetEngine();
+        AudioManager& manager = MakeManager();
+        manager.SetIsSoundEnabled(c.Sound);
+        manager.SetIsVibeEnabled(c.Vibe);
+        for (auto sound : {PlaygroundAudio::Sound::DragStart, PlaygroundAudio::Sound::PlacedOutsideBoard,
+                           PlaygroundAudio::Sound::WrongPlacement, PlaygroundAudio::Sound::PlacedOnBoard})
+            manager.PlayPlaygroundSound(sound, 1);
+        EXPECT_EQ(engine::Vibration::PulsesRequested(), c.Pulses) << c.Sound << c.Vibe;
+    }
 }
 
 TEST_F(AudioManagerTest, ASetPlaysItsClipsInTurn) {

@@ -6,8 +6,9 @@
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N]
 //
-// Writes DIR/phone.png (a level in play), DIR/result.json (the checks and figures) and
-// DIR/frame-times.txt (microseconds per frame of the page's autoplay run).
+// Writes DIR/phone.png (a level in play), DIR/loading.png (the loading screen on a slow network),
+// DIR/result.json (the checks and figures) and DIR/frame-times.txt (microseconds per frame of the
+// page's autoplay run).
 import puppeteer from 'puppeteer-core';
 
 import fs from 'node:fs';
@@ -79,8 +80,8 @@ const browser = await puppeteer.launch({
 });
 
 const log = [];
-async function openPhone() {
-  const page = await browser.newPage();
+async function openPhone(context = browser) {
+  const page = await context.newPage();
   await page.emulate({
     viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
@@ -88,6 +89,12 @@ async function openPhone() {
   });
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push('page error: ' + error.message));
+  // The canvas as the page's own script left it, before the program ran.
+  await page.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoaded', () => {
+    const c = document.getElementById('canvas');
+    window.fragmoraCanvasAtStart = { width: c.width, height: c.height, cssWidth: c.clientWidth,
+      cssHeight: c.clientHeight };
+  }));
   return page;
 }
 
@@ -137,6 +144,20 @@ try {
   });
   check('the canvas fills the phone screen at its pixel ratio',
     canvas.width === 1170 && canvas.height === 2532 && canvas.cssWidth === 390 && canvas.cssHeight === 844, canvas);
+  const atStart = await page.evaluate(() => window.fragmoraCanvasAtStart);
+  check('the canvas has that size before the program runs', JSON.stringify(atStart) === JSON.stringify(canvas),
+    atStart);
+  const loading = await page.evaluate(() => ({ ...window.fragmoraLoading, firstFrame: Module.fragmoraFirstFrame,
+    loaderShown: getComputedStyle(document.getElementById('loader')).display }));
+  check('the loading screen shows the download\'s progress before the first frame, then gives way',
+    loading.firstProgress > 0 && loading.firstProgress < loading.firstFrame && loading.percent === 100 &&
+    loading.loaderShown === 'none', loading);
+  const cdp = await page.createCDPSession();
+  const installability = await cdp.send('Page.getInstallabilityErrors');
+  check('the page can be installed', installability.installabilityErrors.length === 0,
+    installability.installabilityErrors);
+  const manifest = await cdp.send('Page.getAppManifest');
+  check('its manifest is read without errors', manifest.errors.length === 0 && !!manifest.data, manifest.errors);
 
   // A person's tap (a trusted touch): browsers let the sound start only after one.
   await page.touchscreen.tap(195, 60);
@@ -178,7 +199,25 @@ try {
   check('hiding the page flushes the progress to IndexedDB', after === commits + 1, { before: commits, after });
   await page.close();
 
-  // 4. With the server gone, the page starts from its offline copy.
+  // 4. On a slow network (a fresh profile, no offline copy) the loading screen shows at once; and,
+  //    once the level is up and nobody touches it, the page presents only the frames that change.
+  const fresh = await browser.createBrowserContext();
+  const slow = await openPhone(fresh);
+  const slowCdp = await slow.createCDPSession();
+  await slowCdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 3_000_000, uploadThroughput: 1_000_000 });
+  await slow.goto(base, { waitUntil: 'domcontentloaded' });
+  const midway = await slow.waitForFunction(() => window.fragmoraLoading && fragmoraLoading.percent >= 15 &&
+    !(window.Module && Module.fragmoraFirstFrame) && fragmoraLoading.percent, { timeout: kStartTimeout, polling: 50 })
+    .then((handle) => handle.jsonValue(), () => null);
+  if (midway !== null) await slow.screenshot({ path: path.join(options.out, 'loading.png') });
+  figures.loadingScreenshotPercent = midway;
+  await slowCdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await firstFrame(slow);
+  await fresh.close();
+
+  // 5. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();

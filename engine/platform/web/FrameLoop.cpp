@@ -17,10 +17,16 @@ struct Loop {
 void RunOneFrame(void* argument) {
     auto* loop = static_cast<Loop*>(argument);
     if (loop->Frame()) {
-        // When the page showed its first frame, for the page and its tests.
+        // Frames run, for the page's tests (beside the frames presented, which the window counts).
+        EM_ASM({ Module.fragmoraFrames = (Module.fragmoraFrames || 0) + 1; });
+        // When the page showed its first frame, for the page (which hides its own loading screen)
+        // and its tests.
         EM_ASM({
-            if (!Module.fragmoraFirstFrame)
+            if (!Module.fragmoraFirstFrame) {
                 Module.fragmoraFirstFrame = performance.now();
+                if (Module.onFirstFrame)
+                    Module.onFirstFrame();
+            }
         });
         return;
     }

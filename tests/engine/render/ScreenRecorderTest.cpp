@@ -11,7 +11,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using engine::Color;
 using engine::DamageRegion;
@@ -154,7 +156,8 @@ protected:
 
     // Every frame of the scene under the case's changes; counts the frames drawn in part and the
     // draw calls of the first frame.
-    std::vector<std::shared_ptr<engine::Texture2D>> Run(bool shortcuts, int& partialFrames, int& firstCalls) {
+    std::vector<std::shared_ptr<engine::Texture2D>> Run(bool shortcuts, int& partialFrames, int& firstCalls,
+                                                        std::vector<bool>* unchanged = nullptr) {
         ResetEngine();
         engine::DrawShortcuts::SetEnabled(shortcuts);
         engine::ScreenRecorder::ScreenTouched();
@@ -168,6 +171,8 @@ protected:
             if (frame == 0)
                 firstCalls = device->DrawCallCount() - calls;
             partialFrames += engine::ScreenRecorder::LastPartialRects() > 0 ? 1 : 0;
+            if (unchanged)
+                unchanged->push_back(engine::ScreenRecorder::LastFrameUnchanged());
             frames.push_back(Frame());
         }
         engine::DrawShortcuts::SetEnabled(true);
@@ -177,8 +182,23 @@ protected:
 
 TEST_P(ScreenRecorderCases, EveryFrameIsTheImageDrawnWhole) {
     int partial = 0, plainPartial = 0, calls = 0, plainCalls = 0;
-    const auto recorded = Run(true, partial, calls);
-    const auto plain = Run(false, plainPartial, plainCalls);
+    std::vector<bool> unchanged, plainUnchanged;
+    const auto recorded = Run(true, partial, calls, &unchanged);
+    const auto plain = Run(false, plainPartial, plainCalls, &plainUnchanged);
+    // A frame said to be unchanged need not be presented: it must be the image of the one before.
+    EXPECT_EQ(std::count(plainUnchanged.begin(), plainUnchanged.end(), true), 0);
+    EXPECT_FALSE(unchanged[0]);
+    for (int frame = 1; frame < kFrames; ++frame)
+        if (unchanged[static_cast<std::size_t>(frame)]) {
+            std::size_t at = 0;
+            EXPECT_EQ(engine_test::WorstChannelDifference(*plain[static_cast<std::size_t>(frame)],
+                                                          *plain[static_cast<std::size_t>(frame - 1)], at),
+                      0)
+                << "frame " << frame << " is said to be unchanged";
+        }
+    if (std::string(GetParam().Name) == "NothingChanges") {
+        EXPECT_EQ(std::count(unchanged.begin(), unchanged.end(), true), kFrames - 1);
+    }
     EXPECT_EQ(plainPartial, 0);
     EXPECT_EQ(calls, plainCalls - 3) << "the row of four is one call";
     EXPECT_EQ(partial > 0, GetParam().SomePartial) << partial << " frames drawn in part";

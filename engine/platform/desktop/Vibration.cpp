@@ -1,0 +1,6 @@
+namespace engine {
+
+// A desktop has nothing to buzz.
+void VibratePlatform(int) {}
+
+} // namespace engine
