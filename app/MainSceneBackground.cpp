@@ -2,6 +2,7 @@
 
 #include "app/UiFactory.h"
 #include "engine/SceneObject.h"
+#include "engine/platform/PowerProfile.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -35,6 +36,8 @@ void MainSceneBackground::Build(const UiFactory& ui, engine::Camera& camera, boo
     engine::SceneObject& root = canvas->GetSceneObject();
     auto* controller = root.AddComponent<BackgroundController>();
     controller->GlobalMovementSpeed = kPlaySpeed;
+    if (engine::PowerProfile::RestsWhenUntouched())
+        controller->RestAfterSeconds = kRestAfterSeconds;
 
     engine::RectTransform* imageRect = UiFactory::FillingElement("BackgroundImage", root.GetTransform());
     auto* image = imageRect->GetSceneObject().AddComponent<engine::Image>();

@@ -28,3 +28,10 @@ echo "== picture decode against tjbench (goal: ratio <= 1.05)"
 echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"
 echo "   idle_cores <= 0.35, hidden_cores 0)"
 "$root/bench/window.sh" "$build" 3
+echo "== the page at rest: headless Chromium's renderer and GPU on an untouched level, 390 x 844 x 3, 20 s"
+echo "   (goal: <= 0.1 core)"
+if [[ -f "$root/build-web/site/index.html" && -d "$root/build-web/npm/node_modules/puppeteer-core" ]]; then
+    "$root/bench/web_idle.sh" 3 20 | tail -1
+else
+    echo "   skipped: build and test the page first (scripts/web --test)"
+fi

@@ -8,11 +8,14 @@
 #include "engine/ListenerSlot.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/BackgroundMovableController.h"
 #include "presentation/SessionStore.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -30,12 +33,26 @@ void BackgroundController::ForgetLoadedImage() {
 
 void BackgroundController::Awake() {
     s_ActiveInstance = this;
+    m_LastTouchTime = engine::Time::TimeSinceStartup();
     RestoreState();
 }
 
 void BackgroundController::Update() {
     if (Board* board = Board::ActiveInstance(); board && board->LevelIsComplete())
         GlobalMovementSpeed = 1;
+    FollowTouches();
+}
+
+void BackgroundController::FollowTouches() {
+    const double now = engine::Time::TimeSinceStartup();
+    if (engine::Input::TouchCount() > 0 || engine::Input::ScrollDelta() != 0)
+        m_LastTouchTime = now;
+    if (RestAfterSeconds <= 0) {
+        m_DriftShare = 1;
+        return;
+    }
+    const double resting = now - m_LastTouchTime - RestAfterSeconds;
+    m_DriftShare = static_cast<float>(std::clamp(1 - resting / kRestEaseSeconds, 0.0, 1.0));
 }
 
 void BackgroundController::SetBackground(const PresentationSettings& settings) {

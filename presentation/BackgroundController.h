@@ -23,6 +23,14 @@ public:
     static constexpr const char* kSessionKey = "BackgroundController";
 
     float GlobalMovementSpeed = 1;
+    // Unscaled seconds without a touch after which the drift slows to a halt, until the next touch
+    // (0: it never rests). At rest a level's frames change nothing, and a page presents none of them.
+    float RestAfterSeconds = 0;
+    // How long the drift takes to come to a halt.
+    static constexpr float kRestEaseSeconds = 1;
+
+    // The speed the elements drift at in this frame: GlobalMovementSpeed, less while coming to rest.
+    float DriftSpeed() const { return GlobalMovementSpeed * m_DriftShare; }
 
     void SetBackground(const PresentationSettings& settings);
     // Puts the elements' places into the session store before a scene reload.
@@ -39,6 +47,9 @@ protected:
     engine::Ref<engine::Image> MainBackgroundImage;
 
 private:
+    // Follows the touches: the drift's share of its speed, 1 while played, 0 at rest.
+    void FollowTouches();
+
     static std::shared_ptr<engine::Texture2D> LoadSprite(const std::string& name);
     // The active drifting elements, parents before children.
     std::vector<BackgroundMovableController*> DriftingElements() const;
@@ -46,4 +57,7 @@ private:
     // The decoded background image lives for the run: every reloaded scene shows the same one.
     static inline std::string s_LoadedName;
     static inline std::shared_ptr<engine::Texture2D> s_LoadedSprite;
+
+    double m_LastTouchTime = 0;
+    float m_DriftShare = 1;
 };

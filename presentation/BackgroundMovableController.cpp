@@ -24,7 +24,7 @@ void BackgroundMovableController::Update() {
     if (!rect || !m_ParentCanvas || !background)
         return;
     float dt = engine::Time::DeltaTime();
-    float g = background->GlobalMovementSpeed;
+    float g = background->DriftSpeed();
     engine::Vector2 p =
         rect->AnchoredPosition + engine::Vector2(m_MoveSpeed.x * dt * g, m_MoveSpeed.y * dt * g);
     engine::Vector2 canvas = m_ParentCanvas->Size();

@@ -3,6 +3,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "levels/ProgressKeeper.h"
@@ -61,6 +62,29 @@ TEST_F(BackgroundTest, ElementsDriftAndAStillOneStays) {
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_NEAR(elements[0]->AnchoredPosition.x, 100 * 0.1f * 2 * 10, 1e-3f);
     EXPECT_EQ(elements[1]->AnchoredPosition, engine::Vector2(0, 0));
+}
+
+TEST_F(BackgroundTest, AnUntouchedBackgroundComesToRestAndATouchStartsItAgain) {
+    engine::SceneManager::LoadSceneNow(0);
+    BackgroundController::ActiveInstance()->RestAfterSeconds = 2;
+    auto elements = Elements();
+    ASSERT_EQ(elements.size(), 2u);
+    Frames(20, 0.1f);
+    const float played = elements[0]->AnchoredPosition.x;
+    EXPECT_NEAR(played, 100 * 2.0f, 10.5f) << "full speed until the rest begins";
+    Frames(15, 0.1f);
+    const float halted = elements[0]->AnchoredPosition.x;
+    EXPECT_GT(halted, played + 10) << "it eases to a halt";
+    EXPECT_LT(halted, played + 100 * BackgroundController::kRestEaseSeconds);
+    Frames(30, 0.1f);
+    EXPECT_EQ(elements[0]->AnchoredPosition.x, halted) << "at rest nothing moves";
+
+    engine::Input::Post(engine::InputEvent::Down(1, {10, 10}));
+    Frames(1, 0.1f);
+    engine::Input::Post(engine::InputEvent::Up(1, {10, 10}));
+    Frames(1, 0.1f);
+    EXPECT_NEAR(elements[0]->AnchoredPosition.x, halted + 100 * 0.2f, 1e-3f)
+        << "a touch brings the drift back";
 }
 
 TEST_F(BackgroundTest, PlacesCarryOverAReload) {

@@ -206,6 +206,7 @@ try {
   const slowCdp = await slow.createCDPSession();
   await slowCdp.send('Network.emulateNetworkConditions',
     { offline: false, latency: 20, downloadThroughput: 3_000_000, uploadThroughput: 1_000_000 });
+  const slowFrom = log.length;
   await slow.goto(base, { waitUntil: 'domcontentloaded' });
   const midway = await slow.waitForFunction(() => window.fragmoraLoading && fragmoraLoading.percent >= 15 &&
     !(window.Module && Module.fragmoraFirstFrame) && fragmoraLoading.percent, { timeout: kStartTimeout, polling: 50 })
@@ -215,6 +216,28 @@ try {
   await slowCdp.send('Network.emulateNetworkConditions',
     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await firstFrame(slow);
+  // Counted in frames, not seconds: a span of 60 frames of the main scene in which the page
+  // presented next to none (a label that changes each second may show), once it has come to rest;
+  // then a touch brings the drift and the presents back.
+  await waitForLog(/Scene 2 \(Main\) is built/, slowFrom, kStartTimeout);
+  const restWindow = () => slow.waitForFunction(() => {
+    const now = { frames: Module.fragmoraFrames || 0, presented: Module.fragmoraPresentedFrames || 0 };
+    const marks = (window.fragmoraRestMarks = window.fragmoraRestMarks || []);
+    if (!marks.length || marks[marks.length - 1].frames !== now.frames) marks.push(now);
+    const old = marks.find((mark) => now.frames - mark.frames <= 60);
+    while (marks.length && now.frames - marks[0].frames > 60) marks.shift();
+    return old && now.frames - old.frames >= 55 && now.presented - old.presented <= 2 &&
+      { frames: now.frames - old.frames, presented: now.presented - old.presented };
+  }, { timeout: 90_000, polling: 'raf' }).then((handle) => handle.jsonValue(), () => null);
+  const rest = await restWindow();
+  check('an untouched level comes to rest and the page stops presenting', rest !== null, rest);
+  await slow.screenshot({ path: path.join(options.out, 'phone-rest.png') });
+  const beforeTouch = await slow.evaluate(() => Module.fragmoraPresentedFrames || 0);
+  await slow.touchscreen.tap(195, 60);
+  const woken = await slow.waitForFunction((mark) => Module.fragmoraPresentedFrames > mark + 5 &&
+    Module.fragmoraPresentedFrames - mark, { timeout: 30_000, polling: 100 }, beforeTouch)
+    .then((handle) => handle.jsonValue(), () => null);
+  check('a touch wakes it', woken !== null, woken);
   await fresh.close();
 
   // 5. With the server gone, the page starts from its offline copy.
