@@ -61,6 +61,7 @@ TEST_F(GameKeyRightsTest, TheGamesKeyIsRefusedEverythingButAddingAnalytics) {
         {"game", "get", m_Batch, 403},
         {"game", "head", m_Batch, 403},
         {"game", "delete", m_Batch, 403},
+        {"game", "delete-many", m_Batch, 403},
         {"game", "copy-from", m_Batch, 403},
         {"game", "list", "", 403},
         {"game", "list", folder, 403},

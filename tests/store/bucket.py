@@ -11,6 +11,8 @@ usage: bucket.py put KEY            body from stdin
 The store comes from $S3_ENDPOINT, $S3_BUCKET, $S3_REGION and the operator's key in
 $S3_ADMIN_ACCESS_KEY and $S3_ADMIN_SECRET_KEY (the game's in $S3_ACCESS_KEY and $S3_SECRET_KEY).
 """
+import base64
+import hashlib
 import json
 import os
 import sys
@@ -31,6 +33,19 @@ s3 = client(os.environ['S3_ADMIN_ACCESS_KEY'], os.environ['S3_ADMIN_SECRET_KEY']
 bucket = os.environ['S3_BUCKET']
 
 
+def delete_many(c, key):
+    # The store's S3 layer wants the body's MD5, which this boto3 no longer sends by itself.
+    def md5(request, **_):
+        request.headers['Content-MD5'] = base64.b64encode(hashlib.md5(request.body).digest()).decode()
+    c.meta.events.register('before-sign.s3.DeleteObjects', md5)
+    answer = c.delete_objects(Bucket=bucket, Delete={'Objects': [{'Key': key}]})
+    # One status for the whole request; a refused key shows among its errors.
+    if answer.get('Errors'):
+        return {'ResponseMetadata': {'HTTPStatusCode': 403 if answer['Errors'][0]['Code'] == 'AccessDenied'
+                                     else 400}}
+    return answer
+
+
 def attempt(who, op, key):
     if who == 'game':
         c = client(os.environ['S3_ACCESS_KEY'], os.environ['S3_SECRET_KEY'])
@@ -41,7 +56,7 @@ def attempt(who, op, key):
         'get': lambda: c.get_object(Bucket=bucket, Key=key),
         'head': lambda: c.head_object(Bucket=bucket, Key=key),
         'delete': lambda: c.delete_object(Bucket=bucket, Key=key),
-        'delete-many': lambda: c.delete_objects(Bucket=bucket, Delete={'Objects': [{'Key': key}]}),
+        'delete-many': lambda: delete_many(c, key),
         'list': lambda: c.list_objects_v2(Bucket=bucket, Prefix=key),
         'copy-from': lambda: c.copy_object(Bucket=bucket, Key=key + '.copy',
                                            CopySource={'Bucket': bucket, 'Key': key}),
