@@ -21,11 +21,16 @@ struct Pointer {
     bool Finished = false; // a frame has shown it ended
 };
 
+struct Key {
+    KeyCode Code;
+    KeyModifiers Modifiers;
+};
+
 struct State {
     std::vector<Pointer> Pointers;
     std::vector<Touch> Touches;
-    std::vector<KeyCode> PendingKeys;
-    std::vector<KeyCode> FrameKeys;
+    std::vector<Key> PendingKeys;
+    std::vector<Key> FrameKeys;
     float PendingScroll = 0;
     float FrameScroll = 0;
     int LatchedFrame = -1;
@@ -90,7 +95,7 @@ void Input::Post(const InputEvent& event) {
         Release(event, true);
         break;
     case InputEvent::Kind::KeyDown:
-        s.PendingKeys.push_back(event.Key);
+        s.PendingKeys.push_back({event.Key, event.Modifiers});
         break;
     case InputEvent::Kind::Scroll:
         s.PendingScroll += event.Scroll;
@@ -126,7 +131,14 @@ Touch Input::GetTouch(int index) {
 bool Input::GetKeyDown(KeyCode key) {
     Latch();
     const auto& keys = S().FrameKeys;
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    return std::any_of(keys.begin(), keys.end(), [key](const Key& down) { return down.Code == key; });
+}
+
+bool Input::GetKeyDown(KeyCode key, KeyModifiers modifiers) {
+    Latch();
+    const auto& keys = S().FrameKeys;
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const Key& down) { return down.Code == key && down.Modifiers == modifiers; });
 }
 
 float Input::ScrollDelta() {

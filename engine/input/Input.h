@@ -19,8 +19,11 @@ public:
     // The touches of this frame in the order they went down; the left mouse button counts as one.
     static int TouchCount();
     static Touch GetTouch(int index);
-    // The key went down since the previous frame.
+    // The key went down since the previous frame, with whatever modifiers.
     static bool GetKeyDown(KeyCode key);
+    // The key went down since the previous frame with exactly these modifiers held (Ctrl+Z is not
+    // Ctrl+Shift+Z).
+    static bool GetKeyDown(KeyCode key, KeyModifiers modifiers);
     // Wheel notches since the previous frame; positive away from the user.
     static float ScrollDelta();
 

@@ -22,6 +22,8 @@ struct InputEvent {
     KeyCode Key = KeyCode::None;
     // Wheel notches; positive away from the user.
     float Scroll = 0;
+    // Held with the key (Control counts for Command on a Mac keyboard too).
+    KeyModifiers Modifiers = KeyModifiers::None;
 
     static InputEvent Down(int64_t pointer, Vector2 position) {
         return {Kind::PointerDown, pointer, position};
@@ -31,7 +33,9 @@ struct InputEvent {
     }
     static InputEvent Up(int64_t pointer, Vector2 position) { return {Kind::PointerUp, pointer, position}; }
     static InputEvent Cancel(int64_t pointer) { return {Kind::PointerCancel, pointer, {}}; }
-    static InputEvent KeyPress(KeyCode key) { return {Kind::KeyDown, 0, {}, key}; }
+    static InputEvent KeyPress(KeyCode key, KeyModifiers modifiers = KeyModifiers::None) {
+        return {Kind::KeyDown, 0, {}, key, 0, modifiers};
+    }
     static InputEvent Wheel(float notches) { return {Kind::Scroll, 0, {}, KeyCode::None, notches}; }
 };
 

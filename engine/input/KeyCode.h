@@ -51,4 +51,15 @@ enum class KeyCode : int {
     F12 = 1012,
 };
 
+// The modifier keys held with a key, as a set of bits.
+enum class KeyModifiers : unsigned {
+    None = 0,
+    Control = 1,
+    Shift = 2,
+};
+
+constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
+    return static_cast<KeyModifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
 } // namespace engine

@@ -41,8 +41,21 @@ KeyCode ToKeyCode(SDL_Keycode sym) {
     return letter || digit || named ? static_cast<KeyCode>(sym) : KeyCode::None;
 }
 
-bool TypesText(SDL_Keycode sym) {
+// With Control (or Command) held a letter is a shortcut (Ctrl+A, Ctrl+Z), never typed text.
+bool TypesText(const SDL_Keysym& key) {
+    const SDL_Keycode sym = key.sym;
+    if (key.mod & (KMOD_CTRL | KMOD_GUI))
+        return false;
     return (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) || sym == SDLK_SPACE;
+}
+
+KeyModifiers ModifiersOf(const SDL_Keysym& key) {
+    KeyModifiers modifiers = KeyModifiers::None;
+    if (key.mod & (KMOD_CTRL | KMOD_GUI))
+        modifiers = modifiers | KeyModifiers::Control;
+    if (key.mod & KMOD_SHIFT)
+        modifiers = modifiers | KeyModifiers::Shift;
+    return modifiers;
 }
 
 void HandleFinger(const SDL_TouchFingerEvent& finger, Uint32 type) {
@@ -106,9 +119,9 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         // While a text field takes the typing, keys that type a character are text, not the game's
         // keys (D); the field's own editing keys (Backspace, Return, Escape) still reach it.
-        if (!event.key.repeat && !(TextInput::IsActive() && TypesText(event.key.keysym.sym)))
+        if (!event.key.repeat && !(TextInput::IsActive() && TypesText(event.key.keysym)))
             if (KeyCode key = ToKeyCode(event.key.keysym.sym); key != KeyCode::None)
-                Input::Post(InputEvent::KeyPress(key));
+                Input::Post(InputEvent::KeyPress(key, ModifiersOf(event.key.keysym)));
         break;
     default:
         break;

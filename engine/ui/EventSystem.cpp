@@ -176,6 +176,8 @@ void EventSystem::FeedFocusedField() {
     }
     if (const std::string typed = TextInput::Take(); !typed.empty())
         field->Insert(typed);
+    if (Input::GetKeyDown(KeyCode::A, KeyModifiers::Control))
+        field->SelectAll();
     if (Input::GetKeyDown(KeyCode::Backspace))
         field->DeleteBackward();
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape))

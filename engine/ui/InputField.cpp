@@ -6,6 +6,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,7 @@ std::string InputField::Limited(std::string_view text) const {
 
 void InputField::SetText(std::string text) {
     m_Text = Limited(text);
+    m_AllSelected = false;
     Refresh();
 }
 
@@ -53,8 +56,11 @@ void InputField::AddEndEditListener(std::function<void(const std::string&)> list
 }
 
 void InputField::Insert(std::string_view utf8) {
+    // Typing over a selection replaces it, also when nothing of the typing is kept.
+    bool changed = std::exchange(m_AllSelected, false) && !m_Text.empty();
+    if (changed)
+        m_Text.clear();
     std::size_t count = Utf8::CodePointCount(m_Text);
-    bool changed = false;
     for (std::size_t at = 0; at < utf8.size();) {
         const char32_t c = Utf8::Next(utf8, at);
         if (IsControl(c))
@@ -70,10 +76,16 @@ void InputField::Insert(std::string_view utf8) {
 }
 
 void InputField::DeleteBackward() {
+    const bool all = std::exchange(m_AllSelected, false);
     if (m_Text.empty())
         return;
-    m_Text.resize(Utf8::DropLast(m_Text));
+    m_Text.resize(all ? 0 : Utf8::DropLast(m_Text));
     NotifyChanged();
+}
+
+void InputField::SelectAll() {
+    m_AllSelected = !m_Text.empty();
+    Refresh();
 }
 
 void InputField::OnPointerUp(bool inside) {
@@ -86,9 +98,14 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
+    if (!IsFocused())
+        m_AllSelected = false;
     if (Text* label = TextComponent.Get()) {
         label->SetText(m_Text);
+        label->SetHorizontalOverflow(TextOverflow::Overflow);
+        label->SetKeepEndInView(true);
         label->SetCaretVisible(IsFocused());
+        label->SetSelectionVisible(m_AllSelected);
     }
     if (Graphic* placeholder = Placeholder.Get())
         placeholder->SetEnabled(m_Text.empty());

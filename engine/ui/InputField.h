@@ -15,8 +15,10 @@ class Text;
 
 // A one-line text entry: a click gives it the focus, and while focused it takes typed text (the
 // platform shows its on-screen keyboard where it has one); Backspace removes the last character,
-// Return or Escape ends the editing, and so does a press elsewhere. Its label shows the text with a
-// caret while focused; the placeholder shows while the text is empty.
+// Ctrl+A selects the whole text (typing then replaces it, Backspace clears it), Return or Escape
+// ends the editing, and so does a press elsewhere. Its label shows the text with a caret while
+// focused, also when empty, and scrolls a text longer than the field so that its end stays in
+// view; the placeholder shows while the text is empty.
 class InputField : public Behaviour<InputField, Selectable> {
 public:
     Ref<Text> TextComponent;
@@ -41,6 +43,9 @@ public:
     // (control characters dropped, the limit kept), or the last character removed.
     void Insert(std::string_view utf8);
     void DeleteBackward();
+    // Until the next edit or the end of the editing.
+    void SelectAll();
+    bool AllSelected() const { return m_AllSelected; }
 
     void OnPointerUp(bool inside) override;
 
@@ -56,6 +61,7 @@ private:
     std::string Limited(std::string_view text) const;
 
     std::string m_Text;
+    bool m_AllSelected = false;
     std::vector<std::function<void(const std::string&)>> m_OnValueChanged;
     std::vector<std::function<void(const std::string&)>> m_OnEndEdit;
 };

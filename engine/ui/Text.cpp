@@ -16,6 +16,8 @@ namespace engine {
 namespace {
 
 constexpr int kLargestPixelSize = 512;
+// A selection is the text's colour, faint, behind the glyphs.
+constexpr float kSelectionAlpha = 0.35f;
 
 // One character of the text being laid out; x is the pen position in its hard line, in pixels.
 struct Item {
@@ -129,8 +131,31 @@ void Text::SetShrinkToFit(bool shrink) {
 }
 
 void Text::SetHorizontalOverflow(TextOverflow overflow) {
+    if (overflow == m_Overflow)
+        return;
     m_Overflow = overflow;
     Changed();
+}
+
+void Text::SetKeepEndInView(bool keep) {
+    if (keep == m_KeepEndInView)
+        return;
+    m_KeepEndInView = keep;
+    Changed();
+}
+
+Rect Text::DrawnArea() const {
+    const float ppu = m_LaidOutPixelsPerUnit;
+    if (ppu <= 0)
+        return {};
+    float x0 = m_Caret.x, y0 = m_Caret.y, x1 = m_Caret.x + m_Caret.width, y1 = m_Caret.y + m_Caret.height;
+    for (const GlyphQuad& quad : m_Quads) {
+        x0 = std::min(x0, quad.Area.x);
+        y0 = std::min(y0, quad.Area.y);
+        x1 = std::max(x1, quad.Area.x + quad.Area.width);
+        y1 = std::max(y1, quad.Area.y + quad.Area.height);
+    }
+    return {(m_AnchorPixels.x + x0) / ppu, (m_AnchorPixels.y + y0) / ppu, (x1 - x0) / ppu, (y1 - y0) / ppu};
 }
 
 void Text::Prepare(const UIPlacement& placement, const CanvasDrawContext& context) {
@@ -148,14 +173,17 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
     m_Quads.clear();
     m_LineCount = 0;
     m_Caret = {};
+    m_Selection.clear();
     const std::shared_ptr<Font> font = GetFont();
     if (font && pixelsPerUnit > 0) {
         // A longer translation gets smaller steps of the font until it fits, down to half the size.
         for (float scale = 1; scale >= 0.5f; scale -= 0.05f) {
             m_Quads.clear();
+            m_Selection.clear();
             bool laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
             for (int attempt = 0; attempt < 1 && !laidOut; ++attempt) {
                 m_Quads.clear();
+                m_Selection.clear();
                 laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
             }
             if (!m_ShrinkToFit || !laidOut || Fits(local, pixelsPerUnit))
@@ -260,25 +288,36 @@ void Text::PlaceLines(Font& font, int pixelSize, Rect pixels) {
                        : row == 1 ? pixels.y + pixels.height / 2 + block / 2 - metrics.Ascender
                                   : pixels.y - metrics.Descender + static_cast<float>(count - 1) * lineHeight;
     m_LineCount = count;
+    const float caretWidth = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 14));
+    // The rectangle's edges from the anchor.
+    const float rectLeft = pixels.x - m_AnchorPixels.x, rectRight = rectLeft + pixels.width;
     for (int i = 0; i < count; ++i) {
         const Line& line = lines[static_cast<std::size_t>(i)];
-        const float x = column == 0 ? 0 : column == 1 ? -std::round(line.Width / 2) : -std::round(line.Width);
+        float x = column == 0 ? 0 : column == 1 ? -std::round(line.Width / 2) : -std::round(line.Width);
+        const bool scrolled = m_KeepEndInView && line.EndX + caretWidth > pixels.width;
+        if (scrolled)
+            x = std::floor(rectRight - caretWidth - line.EndX);
         const float baseline = -static_cast<float>(i) * lineHeight;
         for (std::size_t k = line.Begin; k < line.End; ++k) {
             const AtlasGlyph& glyph = items[k].Glyph;
             if (glyph.Width == 0 || glyph.Height == 0)
                 continue;
             const float left = x + std::round(items[k].X - line.StartX) + static_cast<float>(glyph.Left);
+            if (scrolled && left < rectLeft)
+                continue;
             const float bottom = baseline + static_cast<float>(glyph.Top - glyph.Height);
             m_Quads.push_back(
                 {{left, bottom, static_cast<float>(glyph.Width), static_cast<float>(glyph.Height)},
                  glyph.Uv});
         }
-        if (i == count - 1) {
-            const float caretWidth = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 14));
-            m_Caret = {x + std::round(line.EndX), baseline + metrics.Descender, caretWidth,
+        const float lineLeft = scrolled ? rectLeft : x;
+        const float lineRight = x + std::round(line.EndX);
+        if (lineRight > lineLeft)
+            m_Selection.push_back({lineLeft, baseline + metrics.Descender, lineRight - lineLeft,
+                                   metrics.Ascender - metrics.Descender});
+        if (i == count - 1)
+            m_Caret = {lineRight, baseline + metrics.Descender, caretWidth,
                        metrics.Ascender - metrics.Descender};
-        }
     }
 }
 
@@ -292,17 +331,20 @@ void Text::Populate(CanvasBatch& batch, const UIPlacement& placement, const Canv
     const Vector2 anchor{std::round(pivot.x + m_AnchorPixels.x) - pivot.x,
                          std::round(pivot.y + m_AnchorPixels.y) - pivot.y};
     FontAtlas& atlas = FontAtlas::Shared();
-    const auto add = [&](Rect area, Rect uv) {
+    const auto add = [&](Rect area, Rect uv, Color tint) {
         const Vector2 a =
             placement.ToCanvas({(anchor.x + area.x) / pixelsPerUnit, (anchor.y + area.y) / pixelsPerUnit});
         const Vector2 b = placement.ToCanvas({(anchor.x + area.x + area.width) / pixelsPerUnit,
                                               (anchor.y + area.y + area.height) / pixelsPerUnit});
-        batch.AddQuad(&atlas, {a.x, a.y, b.x - a.x, b.y - a.y}, uv, color);
+        batch.AddQuad(&atlas, {a.x, a.y, b.x - a.x, b.y - a.y}, uv, tint);
     };
+    if (m_SelectionVisible)
+        for (const Rect& line : m_Selection)
+            add(line, atlas.WhiteUv(), {color.r, color.g, color.b, color.a * kSelectionAlpha});
     for (const GlyphQuad& quad : m_Quads)
-        add(quad.Area, quad.Uv);
+        add(quad.Area, quad.Uv, color);
     if (m_CaretVisible && std::fmod(context.Time, 1.0) < 0.5)
-        add(m_Caret, atlas.WhiteUv());
+        add(m_Caret, atlas.WhiteUv(), color);
 }
 
 } // namespace engine

@@ -40,6 +40,13 @@ public:
     // A blinking caret after the last character, as an input field shows while it has focus.
     bool CaretVisible() const { return m_CaretVisible; }
     void SetCaretVisible(bool visible) { m_CaretVisible = visible; }
+    // A highlight behind the whole text, as an input field shows its text selected.
+    bool SelectionVisible() const { return m_SelectionVisible; }
+    void SetSelectionVisible(bool visible) { m_SelectionVisible = visible; }
+    // A line wider than the rectangle is moved so that its end and the caret stay inside, and the
+    // glyphs it pushes past the other edge are not drawn: a one-line field scrolls with its text.
+    bool KeepsEndInView() const { return m_KeepEndInView; }
+    void SetKeepEndInView(bool keep);
 
     // Of the latest layout.
     int LineCount() const { return m_LineCount; }
@@ -47,6 +54,9 @@ public:
     int LayoutCount() const { return m_LayoutCount; }
     // The latest layout's glyphs together, in canvas space (empty before the first layout).
     Rect LaidOutCanvasBounds() const;
+    // What the drawn glyphs and the caret cover, in the rectangle's local units; empty before a
+    // layout.
+    Rect DrawnArea() const;
 
     void Prepare(const UIPlacement& placement, const CanvasDrawContext& context) override;
     void Populate(CanvasBatch& batch, const UIPlacement& placement,
@@ -73,6 +83,8 @@ private:
     TextOverflow m_Overflow = TextOverflow::Wrap;
     bool m_CaretVisible = false;
     bool m_ShrinkToFit = false;
+    bool m_SelectionVisible = false;
+    bool m_KeepEndInView = false;
 
     std::uint64_t m_Version = 1;
     std::uint64_t m_LaidOutVersion = 0;
@@ -86,6 +98,7 @@ private:
     std::vector<GlyphQuad> m_Quads;
     Vector2 m_AnchorPixels;
     Rect m_Caret;
+    std::vector<Rect> m_Selection;
 };
 
 } // namespace engine

@@ -46,4 +46,32 @@ TEST_F(SdlInputTest, KeysReachTheGameOnlyWhileNoTextFieldTakesTheTyping) {
     }
 }
 
+// Ctrl+A selects a field's text and Ctrl+Shift+Z redoes, also while a field takes the typing.
+TEST_F(SdlInputTest, ShortcutsCarryTheirModifiers) {
+    using engine::KeyCode;
+    using engine::KeyModifiers;
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        KeyCode key;
+        KeyModifiers modifiers;
+    };
+    const Case table[] = {
+        {SDLK_a, KMOD_LCTRL, KeyCode::A, KeyModifiers::Control},
+        {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, KeyCode::Z, KeyModifiers::Control | KeyModifiers::Shift},
+        {SDLK_z, KMOD_LGUI, KeyCode::Z, KeyModifiers::Control},
+    };
+    for (const Case& c : table) {
+        ResetEngine();
+        engine::TextInput::Start();
+        SDL_Event event = KeyDown(c.sym);
+        event.key.keysym.mod = c.mod;
+        engine::SdlInput::HandleEvent(event);
+        Frames(1);
+        EXPECT_TRUE(engine::Input::GetKeyDown(c.key, c.modifiers)) << c.sym << " " << c.mod;
+        EXPECT_FALSE(engine::Input::GetKeyDown(c.key, KeyModifiers::None)) << c.sym << " " << c.mod;
+        engine::TextInput::Stop();
+    }
+}
+
 } // namespace

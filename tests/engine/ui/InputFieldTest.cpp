@@ -63,6 +63,11 @@ protected:
         TextInput::Post(text);
         Frames(1);
     }
+    // What the label covers once drawn.
+    engine::Rect Drawn() {
+        engine::CanvasRenderer::DrawOverlays(*device);
+        return label->DrawnArea();
+    }
 
     InputField* field = nullptr;
     Text* label = nullptr;
@@ -141,4 +146,65 @@ TEST_F(InputFieldTest, TextEventsOfTheWindowReachTheFocusedField) {
     engine::WindowEvents::Dispatch(event);
     Frames(1);
     EXPECT_EQ(field->GetText(), "\xC3\xBC");
+}
+
+TEST_F(InputFieldTest, CtrlASelectsTheWholeTextForTheNextEdit) {
+    Tap(kOnField);
+    Type("level");
+    Input::Post(InputEvent::KeyPress(KeyCode::A));
+    Frames(1);
+    EXPECT_FALSE(field->AllSelected()) << "A alone is no shortcut";
+    Input::Post(InputEvent::KeyPress(KeyCode::A, engine::KeyModifiers::Control));
+    Frames(1);
+    EXPECT_TRUE(field->AllSelected());
+    EXPECT_TRUE(label->SelectionVisible()) << "the selection shows";
+    Type("new");
+    EXPECT_EQ(field->GetText(), "new") << "typing replaces the selection";
+    EXPECT_FALSE(label->SelectionVisible());
+    Input::Post(InputEvent::KeyPress(KeyCode::A, engine::KeyModifiers::Control));
+    Frames(1);
+    Key(KeyCode::Backspace);
+    EXPECT_EQ(field->GetText(), "") << "Backspace clears a selection";
+    Type("ab");
+    Input::Post(InputEvent::KeyPress(KeyCode::A, engine::KeyModifiers::Control));
+    Frames(1);
+    Key(KeyCode::Return);
+    EXPECT_FALSE(field->AllSelected()) << "the selection ends with the editing";
+    Tap(kOnField);
+    Type("c");
+    EXPECT_EQ(field->GetText(), "abc");
+    EXPECT_EQ(changes.back(), "abc");
+}
+
+TEST_F(InputFieldTest, AnEmptyFocusedFieldShowsItsCaret) {
+    field->GetComponent<Image>()->SetColor(engine::Color::Black());
+    placeholder->SetColor(engine::Color::Black());
+    Tap(kOnField);
+    ASSERT_TRUE(label->CaretVisible());
+    device->Clear(true, true, engine::Color::Black());
+    const engine::Rect caret = Drawn();
+    const auto frame = Frame();
+    int lit = 0;
+    for (int y = 0; y < frame->Height(); ++y)
+        for (int x = 0; x < frame->Width(); ++x)
+            lit += frame->GetPixel(x, y).r > 0.5f;
+    EXPECT_GT(lit, 0) << "the caret is drawn";
+    EXPECT_GT(caret.width, 0);
+    EXPECT_GT(caret.height, 0);
+    EXPECT_GE(caret.x, -32.0f) << "at the field's left edge";
+    EXPECT_LE(caret.x, -30.0f);
+}
+
+TEST_F(InputFieldTest, ALongTextScrollsInsideTheField) {
+    Tap(kOnField);
+    Type("levels/a_very_long_level_name.txt");
+    const engine::Rect drawn = Drawn();
+    EXPECT_GE(drawn.x, -32.0f) << "nothing runs out at the left";
+    EXPECT_LE(drawn.x + drawn.width, 32.01f) << "nor at the right";
+    EXPECT_GT(drawn.x + drawn.width, 28.0f) << "the end and the caret show";
+    Key(KeyCode::Return);
+    const engine::Rect ended = Drawn();
+    EXPECT_LE(ended.x + ended.width, 32.01f) << "also after the editing";
+    field->SetText("ab");
+    EXPECT_LE(Drawn().x, -31.0f) << "a short text starts at the left again";
 }
