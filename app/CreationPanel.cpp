@@ -17,6 +17,7 @@
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
 #include "shell/CreationPanelController.h"
+#include "shell/CreationView.h"
 
 #include <functional>
 
@@ -31,11 +32,11 @@ const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.75f};
 const Color kInk = UiFactory::kInk;
 // The text of a field whose value the generator refused.
 const Color kRefused{1, 0.45f, 0.4f, 1};
-constexpr Vector2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f};
-// Under the board and above the packed copies, in the reference layout's units from the top.
-constexpr float kActionRowY = -1150;
-// The level made, into the game: under the editing row.
-constexpr float kGameRowY = kActionRowY - 104;
+constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+// At the bottom of the screen, under the board and the packed heap that the view fits above them:
+// the editing row over the row of the game, in the reference layout's units from the bottom.
+constexpr float kGameRowY = 36;
+constexpr float kActionRowY = kGameRowY + 100;
 
 Transform& Of(engine::Component& component) {
     return component.GetTransform();
@@ -67,7 +68,9 @@ engine::InputField* Field(const UiFactory& ui, Transform& parent, const char* na
 void Button(const UiFactory& ui, Transform& parent, const char* name, const UiFactory::Place& place,
             const char* caption, std::function<void()> onClick) {
     engine::Button* button = ui.MakeButton(name, parent, place, "button_plain", std::move(onClick));
-    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, place.Size}, engine::Tr(caption), 38, true, kInk);
+    // Inside the button's rounded ends; a longer caption shrinks.
+    ui.Label("Caption", Of(*button), {kCentre, {0, 2}, {place.Size.x - 28, place.Size.y}},
+             engine::Tr(caption), 32, true, kInk);
 }
 
 // The three fields of the generator, each with its caption, calling the setters as the text changes.
@@ -127,8 +130,8 @@ engine::Button* Button(const UiFactory& ui, Transform& parent, const char* name,
 
 // Asked before a save replaces a file; it covers the row of the game buttons while it shows.
 void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelController& controller) {
-    engine::Image* card = ui.Picture("ReplaceConfirmation", root, {kTop, {0, kGameRowY}, {1060, 92}}, nullptr,
-                                     Color{0.08f, 0.09f, 0.16f, 0.96f});
+    engine::Image* card = ui.Picture("ReplaceConfirmation", root, {kBottom, {0, kGameRowY - 6}, {1060, 92}},
+                                     nullptr, Color{0.08f, 0.09f, 0.16f, 0.96f});
     card->RaycastTarget = true;
     controller.ConfirmText = ui.Label("Question", Of(*card), {{0, 0.5f}, {20, 0}, {600, 80}}, "", 28, false,
                                       kWhite, engine::TextAnchor::MiddleLeft);
@@ -141,8 +144,9 @@ void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelContro
 }
 
 // The level file's name with its controls, the game's row and the status line under them.
-void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator,
-                  CreationPanelController& controller) {
+// Returns the status line, the lowest of the rows at the top.
+engine::RectTransform* BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator,
+                                    CreationPanelController& controller) {
     engine::InputField* name = Field(ui, root, "FilenameField", {kTop, {-250, -206}, {520, 84}}, "", 64);
     generator.FilenameInput = name;
     controller.FilenameInput = name;
@@ -152,16 +156,19 @@ void BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generat
            &CreationPanelController::Save);
     Button(ui, root, "NewNameButton", {kTop, {420, -206}, {150, 84}}, engine::TrLater("New"), controller,
            &CreationPanelController::NewName);
-    Button(ui, root, "AddToGameButton", {kTop, {-165, kGameRowY}, {465, 80}},
+    Button(ui, root, "AddToGameButton", {kBottom, {-165, kGameRowY}, {465, 80}},
            engine::TrLater("Add to the game"), controller, &CreationPanelController::AddToGame);
-    Button(ui, root, "PlayButton", {kTop, {330, kGameRowY}, {300, 80}}, engine::TrLater("Play"), controller,
-           &CreationPanelController::Play);
+    Button(ui, root, "PlayButton", {kBottom, {330, kGameRowY}, {300, 80}}, engine::TrLater("Play"),
+           controller, &CreationPanelController::Play);
     BuildConfirmation(ui, root, controller);
     engine::Text* status = ui.Label("Status", root, {kTop, {0, -282}, {1060, 44}}, "", 26, false, kSoftWhite);
     status->GetSceneObject().AddComponent<CreationStatusLabel>()->MyText = status;
+    return status->GetSceneObject().GetComponent<engine::RectTransform>();
 }
 
-void BuildActionRow(const UiFactory& ui, Transform& root) {
+// Returns a button of the editing row, the highest of the rows at the bottom.
+engine::RectTransform* BuildActionRow(const UiFactory& ui, Transform& root,
+                                      CreationPanelController& controller) {
     struct Entry {
         const char* Name;
         const char* Caption;
@@ -169,13 +176,18 @@ void BuildActionRow(const UiFactory& ui, Transform& root) {
         void (PlaygroundController::*Action)();
     };
     const Entry entries[] = {
-        {"GenerateButton", engine::TrLater("Generate"), -330, &PlaygroundController::GenerateFragments},
-        {"PackButton", engine::TrLater("Pack"), 0, &PlaygroundController::PackCurrentFragments},
-        {"DeselectButton", engine::TrLater("Deselect"), 330, &PlaygroundController::DeselectCurrentBlock}};
+        {"GenerateButton", engine::TrLater("Generate"), -424, &PlaygroundController::GenerateFragments},
+        {"PackButton", engine::TrLater("Pack"), -212, &PlaygroundController::PackCurrentFragments},
+        {"DeselectButton", engine::TrLater("Deselect"), 0, &PlaygroundController::DeselectCurrentBlock}};
     for (const Entry& e : entries)
         Button(
-            ui, root, e.Name, {kTop, {e.X, kActionRowY}, {300, 96}}, e.Caption,
+            ui, root, e.Name, {kBottom, {e.X, kActionRowY}, {206, 96}}, e.Caption,
             OnActive<PlaygroundController>([action = e.Action](PlaygroundController& p) { (p.*action)(); }));
+    engine::Button* undo = Button(ui, root, "UndoButton", {kBottom, {212, kActionRowY}, {206, 96}},
+                                  engine::TrLater("Undo"), controller, &CreationPanelController::Undo);
+    Button(ui, root, "RedoButton", {kBottom, {424, kActionRowY}, {206, 96}}, engine::TrLater("Redo"),
+           controller, &CreationPanelController::Redo);
+    return undo->GetSceneObject().GetComponent<engine::RectTransform>();
 }
 
 } // namespace
@@ -196,6 +208,9 @@ void CreationPanel::Build(const GameAssets& assets) {
         progress.PlayLevel(level);
     };
     BuildGeneratorRow(ui, root.GetTransform(), *generator);
-    BuildFileRow(ui, root.GetTransform(), *generator, *controller);
-    BuildActionRow(ui, root.GetTransform());
+    auto* view = root.AddComponent<CreationView>();
+    view->PanelCanvas = canvas;
+    view->HeapFloorY = assets.MainScene.PackingFloorTop;
+    view->TopRowsEnd = BuildFileRow(ui, root.GetTransform(), *generator, *controller);
+    view->BottomRowsStart = BuildActionRow(ui, root.GetTransform(), *controller);
 }

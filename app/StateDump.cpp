@@ -1,8 +1,10 @@
 #include "app/StateDump.h"
 
+#include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/AtomicFile.h"
+#include "engine/Camera.h"
 #include "engine/NumberText.h"
 #include "engine/Preferences.h"
 #include "levels/ProgressKeeper.h"
@@ -48,6 +50,36 @@ nlohmann::json FragmentJson(const FragmentController& fragment) {
             {"status", StatusName(fragment.PuzzleStatus())}};
 }
 
+// The packed copies of the creation mode: their cells, their place as a save writes it, and their
+// rectangle on screen in pixels, [x0, y0, x1, y1] from the top-left corner.
+nlohmann::json PackedCopiesJson(const engine::Camera* camera) {
+    nlohmann::json copies = nlohmann::json::array();
+    const PackingEngine* packing = PackingEngine::ActiveInstance();
+    if (!packing)
+        return copies;
+    for (const auto& ref : packing->PackedControllers) {
+        const FragmentController* copy = ref.Get();
+        if (!copy)
+            continue;
+        nlohmann::json tiles = nlohmann::json::array();
+        for (const PuzzleTile* tile : copy->GetAllTiles())
+            tiles.push_back(tile->FinalBoardHash());
+        nlohmann::json json = {{"tiles", tiles},
+                               {"localPosition", Vec(copy->GetTransform().LocalPosition())}};
+        engine::Vector2 min{100, 100}, max{-100, -100};
+        PackingEngine::ExtendBoundsToIncludePuzzle(*copy, min, max);
+        if (camera && min.x <= max.x) {
+            const engine::Vector3 low = camera->WorldToScreenPoint({min.x, min.y, 0});
+            const engine::Vector3 high = camera->WorldToScreenPoint({max.x, max.y, 0});
+            const float height = static_cast<float>(camera->PixelHeight());
+            json["screenRect"] = {Number(low.x), Number(height - high.y), Number(high.x),
+                                  Number(height - low.y)};
+        }
+        copies.push_back(std::move(json));
+    }
+    return copies;
+}
+
 // "ready" is true, false while the dependency check runs, or the name of its failure.
 nlohmann::json ServicesJson() {
     nlohmann::json services = nlohmann::json::object();
@@ -88,6 +120,9 @@ std::string StateDump::ToJson() {
             fragments.push_back(FragmentJson(*fragment));
     }
     state["fragments"] = fragments;
+    if (const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+        playground && playground->CreationMode)
+        state["packedCopies"] = PackedCopiesJson(playground->MainCamera.Get());
     state["services"] = ServicesJson();
     return state.dump(2) + "\n";
 }

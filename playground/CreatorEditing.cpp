@@ -23,15 +23,19 @@ void CreatorEditing::OnTileClicked(PuzzleTile& clickedTile) {
     FragmentController* selected = p.m_CreatorSelectedFragment.Get();
     FragmentController* holder = clickedTile.InFragment();
     if (!selected) {
+        if (!holder)
+            p.m_CreationHistory.Record(p);
         selected = holder ? holder : p.CreateFragmentWithInitialTile(&clickedTile);
         p.m_CreatorSelectedFragment = selected;
         selected->JustSelectedInCreator();
         if (!holder)
             SayEdited();
     } else if (holder == selected) {
+        p.m_CreationHistory.Record(p);
         ShrinkSelected(*selected, clickedTile);
         SayEdited();
     } else if (!holder && selected->ContainsAnyNeighbour(clickedTile)) {
+        p.m_CreationHistory.Record(p);
         selected->AddPuzzleTile(&clickedTile);
         selected->SetTexture(p.CurrentPicture);
         selected->JustSelectedInCreator();
@@ -80,6 +84,7 @@ void CreatorEditing::GenerateFragments() {
                            {engine::NumberText::Format(generator->MaxSize)}));
         return;
     }
+    m_Playground.m_CreationHistory.Record(m_Playground);
     m_Playground.RegenerateAllFragmentsFromDescription(*fragments);
     size_t largest = 0;
     for (const GeneratorFragment& fragment : *fragments)
@@ -91,6 +96,43 @@ void CreatorEditing::GenerateFragments() {
 }
 
 void CreatorEditing::PackCurrentFragments() {
-    if (PackingEngine* packing = PackingEngine::ActiveInstance())
-        packing->Repack(m_Playground.Fragments());
+    PackingEngine* packing = PackingEngine::ActiveInstance();
+    if (!packing)
+        return;
+    if (!packing->IsPacking())
+        m_Playground.m_CreationHistory.Record(m_Playground);
+    packing->Repack(m_Playground.Fragments());
+}
+
+void CreatorEditing::Undo() {
+    if (PackingEngine* packing = PackingEngine::ActiveInstance(); packing && packing->IsPacking())
+        return;
+    if (m_Playground.m_CreationHistory.Undo(m_Playground))
+        SayRestored(true);
+    else
+        CreationStatusLabel::Say(engine::Tr("Nothing to undo"));
+}
+
+void CreatorEditing::Redo() {
+    if (PackingEngine* packing = PackingEngine::ActiveInstance(); packing && packing->IsPacking())
+        return;
+    if (m_Playground.m_CreationHistory.Redo(m_Playground))
+        SayRestored(false);
+    else
+        CreationStatusLabel::Say(engine::Tr("Nothing to redo"));
+}
+
+void CreatorEditing::SayRestored(bool undone) const {
+    const PackingEngine* packing = PackingEngine::ActiveInstance();
+    const bool packed = packing && !packing->PackedControllers.empty();
+    const std::string fragments = engine::NumberText::Format(m_Playground.FragmentsCount());
+    const std::string back =
+        engine::NumberText::Format(static_cast<int>(m_Playground.m_CreationHistory.UndoCount()));
+    if (undone)
+        CreationStatusLabel::Say(
+            packed ? engine::TrFill("Undone: {1} fragments, packed; {2} steps back remain", {fragments, back})
+                   : engine::TrFill("Undone: {1} fragments; {2} steps back remain", {fragments, back}));
+    else
+        CreationStatusLabel::Say(packed ? engine::TrFill("Redone: {1} fragments, packed", {fragments})
+                                        : engine::TrFill("Redone: {1} fragments", {fragments}));
 }

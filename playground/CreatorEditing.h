@@ -14,10 +14,13 @@ public:
     void DeselectCurrentBlock();
     void GenerateFragments();
     void PackCurrentFragments();
+    void Undo();
+    void Redo();
 
 private:
     void ShrinkSelected(FragmentController& selected, PuzzleTile& clickedTile);
     void SayEdited() const;
+    void SayRestored(bool undone) const;
 
     PlaygroundController& m_Playground;
 };

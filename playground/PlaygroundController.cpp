@@ -228,6 +228,9 @@ void PlaygroundController::OnZoomStart() {
 }
 
 void PlaygroundController::OnZoom(float factor) {
+    // The creation view zooms the board and the heap together instead.
+    if (CreationMode)
+        return;
     float s =
         std::clamp(m_ScaleOnZoomStart + factor, BoardGeometry::MinZoomScale, BoardGeometry::MaxZoomScale);
     GetTransform().SetLocalScale({s, s, s});

@@ -6,6 +6,7 @@
 #include "engine/SceneSingleton.h"
 #include "engine/Vector3.h"
 #include "engine/render/MeshRenderer.h"
+#include "playground/CreationHistory.h"
 #include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/PutDownRules.h"
@@ -71,6 +72,12 @@ public:
     void DeselectCurrentBlock() { CreatorEditing(*this).DeselectCurrentBlock(); }
     void GenerateFragments() { CreatorEditing(*this).GenerateFragments(); }
     void PackCurrentFragments() { CreatorEditing(*this).PackCurrentFragments(); }
+    // Undo and redo of the creation mode's Generate, edits and Pack (Ctrl+Z, Ctrl+Shift+Z).
+    void UndoCreatorStep() { CreatorEditing(*this).Undo(); }
+    void RedoCreatorStep() { CreatorEditing(*this).Redo(); }
+    // A level loaded from a file starts a history of its own.
+    void ForgetCreatorSteps() { m_CreationHistory.Clear(); }
+    const CreationHistory& CreatorHistory() const { return m_CreationHistory; }
     // The fragment being edited in creation mode, or null.
     FragmentController* CreatorSelectedFragment() const;
 
@@ -104,6 +111,8 @@ private:
     friend class FragmentDrag;
     // Edits the fragments in creation mode.
     friend class CreatorEditing;
+    // Puts a kept selection back.
+    friend class CreationHistory;
 
     PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
@@ -122,6 +131,7 @@ private:
     void UpdateFragmentRenderPriority();
 
     engine::Ref<FragmentController> m_CreatorSelectedFragment;
+    CreationHistory m_CreationHistory;
     engine::OrderedMap<int, engine::Ref<PuzzleTile>> m_PositionToTile;
     engine::Ref<FragmentController> m_GameplayActiveFragment;
     engine::Vector3 m_GameplayLastPositionOfActiveFragment;

@@ -9,11 +9,15 @@
 #include "engine/NumberText.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/InputManager.h"
 #include "playground/LevelSerializationSystem.h"
+#include "playground/PlaygroundController.h"
 
 namespace {
 
@@ -73,6 +77,37 @@ void CreationPanelController::Load() {
     // A file that cannot be read says so in the log, after the line above.
     if (LevelSerializationSystem* files = LevelSerializationSystem::ActiveInstance())
         files->LoadCurrentFragmentsFromFile(file);
+    if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+        playground->ForgetCreatorSteps();
+}
+
+void CreationPanelController::Update() {
+    using engine::KeyCode;
+    using engine::KeyModifiers;
+    const bool undo = engine::Input::GetKeyDown(KeyCode::Z, KeyModifiers::Control);
+    const bool redo = engine::Input::GetKeyDown(KeyCode::Z, KeyModifiers::Control | KeyModifiers::Shift);
+    if (!undo && !redo)
+        return;
+    if (engine::EventSystem::Focused())
+        return;
+    if (const InputManager* input = InputManager::ActiveInstance(); input && input->IsInputBlocked())
+        return;
+    if (undo)
+        Undo();
+    else
+        Redo();
+}
+
+void CreationPanelController::Undo() {
+    HideConfirmation();
+    if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+        playground->UndoCreatorStep();
+}
+
+void CreationPanelController::Redo() {
+    HideConfirmation();
+    if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+        playground->RedoCreatorStep();
 }
 
 void CreationPanelController::Save() {

@@ -15,7 +15,8 @@ class Text;
 } // namespace engine
 
 // The level file controls of the creation panel: load a level with its picture, save (asking
-// before a file is replaced), a new free name, add the level to the game and play it there.
+// before a file is replaced), a new free name, add the level to the game and play it there; and
+// the undo and redo of the board's changes.
 class CreationPanelController : public engine::SceneSingleton<CreationPanelController> {
 public:
     engine::Ref<engine::InputField> FilenameInput;
@@ -36,10 +37,15 @@ public:
     void NewName();
     void AddToGame();
     void Play();
+    // The last Generate, edit or Pack undone, and redone.
+    void Undo();
+    void Redo();
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
     void Start() override;
+    // Ctrl+Z and Ctrl+Shift+Z, unless a text field takes the typing or a panel stops the input.
+    void Update() override;
 
 private:
     std::string FieldText() const;

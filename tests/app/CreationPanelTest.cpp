@@ -1,13 +1,17 @@
 #include "support/GameSceneTest.h"
 
+#include "app/StateDump.h"
 #include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
+#include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
+#include "engine/input/KeyCode.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -16,6 +20,9 @@
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +60,15 @@ protected:
         Frames(1);
         engine::Input::Post(engine::InputEvent::Up(1, screen));
         Frames(2);
+    }
+    // An element's rectangle on screen in pixels, [x0, y0, x1, y1] from the top-left corner.
+    static std::vector<float> ScreenRectOf(const std::string& name) {
+        const engine::Canvas& canvas = *engine::Canvas::AllCanvases().back();
+        const engine::Rect rect = Find(name)->GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Vector2 low = rect.Min() * canvas.ScaleFactor() + canvas.PixelSize() / 2;
+        const engine::Vector2 high = rect.Max() * canvas.ScaleFactor() + canvas.PixelSize() / 2;
+        const float height = canvas.PixelSize().y;
+        return {low.x, height - high.y, high.x, height - low.y};
     }
     static std::string Status() { return Find("Status")->GetComponent<engine::Text>()->GetText(); }
     static engine::InputField& Field(const std::string& name) {
@@ -251,6 +267,142 @@ TEST_F(CreationPanelTest, ALevelWithAHoleSaysSo) {
     Tap("SaveButton");
     EXPECT_EQ(Status().rfind("Level saved: ", 0), 0u) << Status();
     EXPECT_NE(Status().find("with a hole of 1 free cell"), std::string::npos) << Status();
+}
+
+std::string CellsOf(const FragmentController& fragment) {
+    std::vector<int> cells;
+    for (const PuzzleTile* tile : fragment.GetAllTiles())
+        cells.push_back(tile->FinalBoardHash());
+    std::sort(cells.begin(), cells.end());
+    std::string text;
+    for (int cell : cells)
+        text += std::to_string(cell) + " ";
+    return text;
+}
+
+// Each fragment's cells in order and the selection, then the packed copies' cells and places when
+// they are a packing of these fragments (one that can be saved).
+std::string CreationState() {
+    PlaygroundController& p = *PlaygroundController::ActiveInstance();
+    std::string state;
+    std::vector<std::string> fragments, copies;
+    for (const FragmentController* fragment : p.Fragments()) {
+        for (const PuzzleTile* tile : fragment->GetAllTiles())
+            state += std::to_string(tile->FinalBoardHash()) + " ";
+        state += fragment == p.CreatorSelectedFragment() ? "* | " : "| ";
+        fragments.push_back(CellsOf(*fragment));
+    }
+    std::string packing;
+    for (const auto& ref : PackingEngine::ActiveInstance()->PackedControllers)
+        if (const FragmentController* copy = ref.Get()) {
+            copies.push_back(CellsOf(*copy));
+            const engine::Vector3 at = copy->GetTransform().LocalPosition();
+            packing += copies.back() + "@" + std::to_string(at.x) + "," + std::to_string(at.y) + " | ";
+        }
+    std::sort(fragments.begin(), fragments.end());
+    std::sort(copies.begin(), copies.end());
+    return state + "packed: " + (copies == fragments && !copies.empty() ? packing : "none");
+}
+
+TEST_F(CreationPanelTest, UndoAndRedoGoBackOverGenerateEditsAndPack) {
+    Start(true);
+    std::vector<std::string> states{CreationState()};
+    engine::Random::Seed(31);
+    Tap("GenerateButton");
+    states.push_back(CreationState());
+    Tap("PackButton");
+    states.push_back(CreationState());
+    // Edits: a tile taken from a selected fragment, given back, and so on; then another cut and pack.
+    FragmentController* fragment = nullptr;
+    for (FragmentController* f : P().Fragments())
+        if (f->PuzzleCount() > 2)
+            fragment = f;
+    ASSERT_NE(fragment, nullptr);
+    PuzzleTile* tile = fragment->GetAllTiles().back();
+    P().OnTileClicked(tile); // selects: no step of its own, the step before the first edit
+    states.back() = CreationState();
+    for (int i = 0; i < 4; ++i) {
+        P().OnTileClicked(tile);
+        states.push_back(CreationState());
+    }
+    Tap("GenerateButton");
+    states.push_back(CreationState());
+    Tap("PackButton");
+    states.push_back(CreationState());
+    Tap("GenerateButton");
+    states.push_back(CreationState());
+    Tap("PackButton");
+    states.push_back(CreationState());
+    ASSERT_EQ(states.size(), 11u);
+    EXPECT_EQ(P().CreatorHistory().UndoCount(), 10u);
+    // Ten steps back, by the button and by Ctrl+Z.
+    for (int back = 1; back <= 10; ++back) {
+        if (back % 2)
+            Tap("UndoButton");
+        else {
+            engine::Input::Post(
+                engine::InputEvent::KeyPress(engine::KeyCode::Z, engine::KeyModifiers::Control));
+            Frames(1);
+        }
+        EXPECT_EQ(CreationState(), states[states.size() - 1 - back]) << back << " steps back";
+    }
+    EXPECT_EQ(P().FragmentsCount(), 0) << "back to the free board";
+    Tap("UndoButton");
+    EXPECT_EQ(Status(), "Nothing to undo");
+    for (int again = 1; again <= 10; ++again) {
+        if (again % 2)
+            Tap("RedoButton");
+        else {
+            engine::Input::Post(engine::InputEvent::KeyPress(
+                engine::KeyCode::Z, engine::KeyModifiers::Control | engine::KeyModifiers::Shift));
+            Frames(1);
+        }
+        EXPECT_EQ(CreationState(), states[static_cast<size_t>(again)]) << again << " steps redone";
+    }
+    // The restored packing is the one a save writes.
+    Tap("NewNameButton");
+    Tap("SaveButton");
+    EXPECT_EQ(Status().rfind("Level saved: ", 0), 0u) << Status();
+    // A new change drops the steps undone.
+    Tap("UndoButton");
+    Tap("GenerateButton");
+    Tap("RedoButton");
+    EXPECT_EQ(Status(), "Nothing to redo");
+}
+
+TEST_F(CreationPanelTest, TheViewShowsTheBoardAndTheWholeHeapBetweenTheRows) {
+    Start(true);
+    MakeLevel();
+    Frames(2);
+    const nlohmann::json state = nlohmann::json::parse(StateDump::ToJson());
+    const float width = static_cast<float>(engine::Screen::Width());
+    const float top = ScreenRectOf("Status")[3], bottom = ScreenRectOf("UndoButton")[1];
+    ASSERT_LT(top, bottom);
+    const engine::Camera& camera = *P().MainCamera;
+    const engine::Vector3 boardLow = camera.WorldToScreenPoint(P().BoardMinWorldCoords);
+    const engine::Vector3 boardHigh = camera.WorldToScreenPoint(P().BoardMaxWorldCoords);
+    const float height = static_cast<float>(camera.PixelHeight());
+    std::vector<std::vector<float>> rects{
+        {boardLow.x, height - boardHigh.y, boardHigh.x, height - boardLow.y}};
+    ASSERT_EQ(state["packedCopies"].size(), static_cast<size_t>(P().FragmentsCount()));
+    for (const auto& copy : state["packedCopies"])
+        rects.push_back(copy["screenRect"].get<std::vector<float>>());
+    for (const auto& r : rects) {
+        EXPECT_GE(r[0], 0) << r[0];
+        EXPECT_LE(r[2], width) << r[2];
+        EXPECT_GE(r[1], top) << "below the status line: " << r[1];
+        EXPECT_LE(r[3], bottom) << "above the buttons: " << r[3];
+    }
+    EXPECT_LT(rects[0][3], rects[1][1] + 1) << "the heap lies under the board";
+    // The wheel zooms the whole view, never the board alone.
+    const float fitted = camera.OrthographicSize;
+    engine::Input::Post(engine::InputEvent::Wheel(3));
+    Frames(2);
+    EXPECT_LT(camera.OrthographicSize, fitted);
+    EXPECT_EQ(P().GetTransform().LocalScale().x, 1.0f);
+    engine::Input::Post(engine::InputEvent::Wheel(-10));
+    Frames(2);
+    EXPECT_FLOAT_EQ(camera.OrthographicSize, fitted) << "never smaller than the whole";
 }
 
 TEST_F(CreationPanelTest, TheGameHidesThePanel) {
