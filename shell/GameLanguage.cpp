@@ -58,6 +58,8 @@ std::string GameLanguage::Apply() {
     if (!engine::Translations::Use(language, s_LocaleDir, "fragmora"))
         engine::Log::Warning("Language: no catalogue for \"" + language + "\" in " + s_LocaleDir.string() +
                              ", the texts stay English");
+    else if (language != "en")
+        engine::Log::Info("Language: " + language);
     return engine::Translations::Current();
 }
 

@@ -183,13 +183,20 @@ try {
   figures.medianFrameWorkUs = times[Math.floor(times.length / 2)];
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
 
-  // 2. A reload plays on from the stored level: one more level makes it the fourth.
+  // 2. A reload plays on from the stored level: one more level makes it the fourth. The browser now
+  // prefers Brazilian Portuguese, and the game speaks it.
   const again = log.length;
+  await page.evaluateOnNewDocument(() =>
+    Object.defineProperty(navigator, 'languages', { get: () => ['pt-BR', 'pt', 'en-US'] }));
   await page.goto(base + '?autoplay&levels=1&seed=8', { waitUntil: 'load' });
   const next = await waitForLog(/Fragmora stopped with status/, again, kAutoplayTimeout);
   await page.evaluate(() => Module.fragmoraStorageIdle());
   check('after a reload the game goes on from the stored level',
     /status 0$/.test(next) && await storedLevel(page) === 4, await storedPreferences(page));
+  check('the game takes its language from the browser\'s preferred languages',
+    !log.slice(from, again).some((line) => /Language: /.test(line)) &&
+    log.slice(again).some((line) => /Language: pt_BR$/.test(line)),
+    log.filter((line) => /Language/.test(line)));
 
   // 3. A hidden page stores the progress at once.
   const commits = await page.evaluate(() => Module.fragmoraStorageCommits);
