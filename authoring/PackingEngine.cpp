@@ -34,6 +34,43 @@ std::vector<FragmentController*> Live(const std::vector<engine::Ref<FragmentCont
     return live;
 }
 
+struct TileBox {
+    const FragmentController* Copy;
+    Vector2 Min, Max;
+};
+
+std::vector<TileBox> TileBoxes(const std::vector<FragmentController*>& copies) {
+    std::vector<TileBox> boxes;
+    for (const FragmentController* copy : copies)
+        for (PuzzleTile* tile : copy->GetSceneObject().GetComponentsInChildren<PuzzleTile>(true))
+            if (auto* collider = tile->GetComponent<engine::BoxCollider>()) {
+                const Vector3 low = collider->WorldMin(), high = collider->WorldMax();
+                boxes.push_back({copy, {low.x, low.y}, {high.x, high.y}});
+            }
+    return boxes;
+}
+
+// How far the tiles of two different copies reach into each other at most (0 when none do).
+float DeepestOverlap(const std::vector<FragmentController*>& copies) {
+    const std::vector<TileBox> boxes = TileBoxes(copies);
+    float deepest = 0;
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            if (boxes[a].Copy == boxes[b].Copy)
+                continue;
+            const float x =
+                std::min(boxes[a].Max.x, boxes[b].Max.x) - std::max(boxes[a].Min.x, boxes[b].Min.x);
+            const float y =
+                std::min(boxes[a].Max.y, boxes[b].Max.y) - std::max(boxes[a].Min.y, boxes[b].Min.y);
+            if (x > 0 && y > 0)
+                deepest = std::max(deepest, std::min(x, y));
+        }
+    return deepest;
+}
+
+// What the simulation leaves of contact between resting copies, in world units.
+constexpr float kRestingOverlap = 0.01f;
+
 } // namespace
 
 void PackingEngine::SetLayerRecursively(engine::SceneObject& object, int layer) {
@@ -167,12 +204,20 @@ float PackingEngine::MeasureAndSpread(const std::vector<FragmentController*>& co
     for (FragmentController* copy : copies)
         ExtendBoundsToIncludePuzzle(*copy, min, max);
     float area = (max.x - min.x) * (max.y - min.y);
+    const float before = DeepestOverlap(copies);
+    std::vector<Vector3> rest;
     for (FragmentController* copy : copies) {
         Vector2 ownMin = kBoundsMinStart, ownMax = kBoundsMaxStart;
         ExtendBoundsToIncludePuzzle(*copy, ownMin, ownMax);
         engine::Transform& transform = copy->GetTransform();
+        rest.push_back(transform.Position());
         transform.SetPosition(transform.Position() + Vector3{0, kSpreadingFactor * (ownMax.y - max.y), 0});
     }
+    // A copy nested in another's notch would move into it: such a heap stays as it settled, so that
+    // the level starts with no fragment over another.
+    if (DeepestOverlap(copies) > before + kRestingOverlap)
+        for (size_t k = 0; k < copies.size(); ++k)
+            copies[k]->GetTransform().SetPosition(rest[k]);
     return area;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/NumberText.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConstantForce.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -125,6 +126,29 @@ TEST_F(PackingEngineTest, TheAreaIsMeasuredBeforeTheCopiesSpreadDown) {
     EXPECT_EQ(top->GetTransform().Position(), topAt);
     EXPECT_NEAR(lower->GetTransform().Position().y, lowerAt.y - 0.4f, 1e-5f);
     EXPECT_EQ(lower->GetTransform().Position().x, lowerAt.x);
+}
+
+// A single tile in the notch of a U whose top is a cell higher would move into the U's floor.
+TEST_F(PackingEngineTest, SpreadingNeverMovesACopyIntoAnother) {
+    GeneratorFragment u, inside;
+    for (int hash : {0, 100, 200, 1, 201, 2, 202})
+        u.AddTile(hash);
+    inside.AddTile(101);
+    auto fragments = Playground().RegenerateAllFragmentsFromDescription({u, inside});
+    const engine::Vector3 uAt = fragments[0]->GetTransform().Position();
+    const engine::Vector3 insideAt = fragments[1]->GetTransform().Position();
+    PackingEngine::MeasureAndSpread(fragments);
+    Vector2 tileMin, tileMax;
+    Bounds({fragments[1]}, tileMin, tileMax);
+    for (PuzzleTile* tile : fragments[0]->GetAllTiles()) {
+        const engine::Vector3 low = tile->GetComponent<engine::BoxCollider>()->WorldMin();
+        const engine::Vector3 high = tile->GetComponent<engine::BoxCollider>()->WorldMax();
+        const bool apart = high.x <= tileMin.x + 1e-4f || low.x >= tileMax.x - 1e-4f ||
+                           high.y <= tileMin.y + 1e-4f || low.y >= tileMax.y - 1e-4f;
+        EXPECT_TRUE(apart) << "a tile of the U at " << low.x << ", " << low.y;
+    }
+    EXPECT_EQ(fragments[0]->GetTransform().Position(), uAt);
+    EXPECT_EQ(fragments[1]->GetTransform().Position(), insideAt) << "the heap stays as it settled";
 }
 
 TEST_F(PackingEngineTest, AnEmptySetRunsEveryAttemptAndLeavesAnEmptyPacking) {
