@@ -370,6 +370,28 @@ TEST_F(CreationPanelTest, UndoAndRedoGoBackOverGenerateEditsAndPack) {
     EXPECT_EQ(Status(), "Nothing to redo");
 }
 
+TEST_F(CreationPanelTest, CtrlZLeavesTheBoardAloneWhileAFieldOrTheOptionsTakeTheKeys) {
+    Start(true);
+    engine::Random::Seed(31);
+    Tap("GenerateButton");
+    const std::string generated = CreationState();
+    const auto ctrlZ = [this] {
+        engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::Z, engine::KeyModifiers::Control));
+        Frames(1);
+    };
+    Tap("FilenameField");
+    ASSERT_TRUE(Field("FilenameField").IsFocused());
+    ctrlZ();
+    EXPECT_EQ(CreationState(), generated) << "the field has the keys";
+    Field("FilenameField").DeactivateInputField();
+    Tap("OptionsButton");
+    ctrlZ();
+    EXPECT_EQ(CreationState(), generated) << "behind the options";
+    Tap("DoneButton");
+    ctrlZ();
+    EXPECT_EQ(P().FragmentsCount(), 0) << "undone";
+}
+
 TEST_F(CreationPanelTest, TheViewShowsTheBoardAndTheWholeHeapBetweenTheRows) {
     Start(true);
     MakeLevel();
