@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
+#include "shell/BoardNoticeController.h"
 #include "shell/FPSCounter.h"
 #include "shell/GameLanguage.h"
 #include "shell/LevelLabelController.h"
@@ -215,6 +216,16 @@ SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, con
     return &panel->GetSceneObject();
 }
 
+// Over the top of the board, letting presses through: the board is full, but not right yet.
+void BuildFullBoardNotice(const UiFactory& ui, Transform& root, BoardNoticeController& controller) {
+    engine::Image* notice =
+        ui.Picture("FullBoardNotice", root, {kCentre, {0, 695}, {900, 110}}, nullptr, kCard);
+    ui.Label("Message", Of(*notice), {kCentre, {0, 0}, {860, 110}}, engine::Tr(MainSceneUI::kFullBoardText),
+             40, true, kWhite);
+    controller.Notice = &notice->GetSceneObject();
+    notice->GetSceneObject().SetActive(false);
+}
+
 engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
     engine::Image* box = ui.Picture("PlayerNameField", card, {kCentre, {0, 10}, {720, 130}}, "input_field",
                                     ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
@@ -253,12 +264,14 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     wiring.Options = root.AddComponent<OptionsController>();
     auto* testing = root.AddComponent<TestingUIController>();
     auto* playerName = root.AddComponent<TestingPlayerNameController>();
+    auto* notice = root.AddComponent<BoardNoticeController>();
 
     Transform& transform = root.GetTransform();
     BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
     wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring)};
     wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
     wiring.Ui->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
+    BuildFullBoardNotice(ui, transform, *notice);
     BuildOptionsPanel(ui, transform, wiring);
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
     return canvas;

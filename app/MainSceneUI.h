@@ -19,6 +19,8 @@ public:
     // The notice over a level that could not be loaded, and the object name of its button on.
     static constexpr const char* kLevelLoadFailedText = engine::TrLater("This level could not be loaded");
     static constexpr const char* kSkipLevelButton = "SkipLevelButton";
+    // The notice over a board that is full but not right.
+    static constexpr const char* kFullBoardText = "Almost! Some fragments are not in their place";
     // Returns the UI's canvas.
     static engine::Canvas* Build(const GameAssets& assets);
 };

@@ -7,6 +7,7 @@
 #include "engine/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceKind.h"
+#include "playground/FullBoardCheck.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 #include "playground/PlaygroundSounds.h"
@@ -92,8 +93,10 @@ void FragmentDrag::PutOnBoard(bool isReverting) const {
         p.CompleteLevel();
     else if (isReverting)
         PlaygroundSounds::WrongPlacement();
-    else
+    else {
         PlaygroundSounds::PlacedOnBoard();
+        FullBoardCheck(p).AfterPutDown();
+    }
 }
 
 void FragmentDrag::PutOutsideBoard(bool isReverting) const {
