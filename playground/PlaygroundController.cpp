@@ -18,6 +18,7 @@
 #include "playground/LevelCompletion.h"
 #include "playground/LevelFileLoader.h"
 #include "playground/StartLayout.h"
+#include "playground/TapPlacement.h"
 #include "presentation/BackBoardController.h"
 #include "presentation/BackgroundController.h"
 #include "presentation/BoardLightController.h"
@@ -81,6 +82,10 @@ PuzzleTile* PlaygroundController::TileAt(int hash) const {
 
 FragmentController* PlaygroundController::ActiveFragment() const {
     return m_GameplayActiveFragment.Get();
+}
+
+FragmentController* PlaygroundController::TapSelectedFragment() const {
+    return m_TapSelected.Get();
 }
 
 bool PlaygroundController::IsOnBoard(const FragmentController* fragment) const {
@@ -187,8 +192,10 @@ void PlaygroundController::MorphIntoFinalTiles() {
 void PlaygroundController::OnTileClicked(PuzzleTile* clickedTile) {
     if (clickedTile && CreationMode)
         CreatorEditing(*this).OnTileClicked(*clickedTile);
-    else if (FragmentController* fragment = clickedTile ? clickedTile->InFragment() : nullptr)
-        TakeFragmentOfBoardOrOutside(*fragment);
+    else if (FragmentController* fragment = clickedTile ? clickedTile->InFragment() : nullptr) {
+        if (!TapPlacement(*this).OnPress(*clickedTile))
+            TakeFragmentOfBoardOrOutside(*fragment);
+    }
 }
 
 FragmentController* PlaygroundController::CreatorSelectedFragment() const {
@@ -200,7 +207,10 @@ void PlaygroundController::OnMouseMove() {
 }
 
 void PlaygroundController::OnMouseUp() {
-    FragmentDrag(*this).Release();
+    if (CreationMode)
+        FragmentDrag(*this).Release();
+    else
+        TapPlacement(*this).OnRelease([this] { FragmentDrag(*this).Release(); });
 }
 
 void PlaygroundController::TakeFragmentOfBoardOrOutside(FragmentController& fragment) {

@@ -60,6 +60,8 @@ public:
         return m_FragmentRenderPriority.Fragments();
     }
     bool IsOnBoard(const FragmentController* fragment) const;
+    // The fragment a tap has selected, which waits for the tap that puts it down, or null.
+    FragmentController* TapSelectedFragment() const;
     float EndLevelAnimTime() const { return m_EndLevelAnimTime; }
 
     void RegeneratePlayground();
@@ -113,6 +115,8 @@ private:
     friend class CreatorEditing;
     // Puts a kept selection back.
     friend class CreationHistory;
+    // Selects a tapped fragment and carries it to the next tap, on the tap fields below.
+    friend class TapPlacement;
 
     PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
@@ -142,4 +146,11 @@ private:
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_FragmentsOnBoard;
     float m_EndLevelAnimTime = 0;
     float m_ScaleOnZoomStart = 1;
+    // The fragment a tap has selected, and the tile that was tapped on it.
+    engine::Ref<FragmentController> m_TapSelected;
+    engine::Ref<PuzzleTile> m_TapSelectedTile;
+    // The press of the touch now down, while it may still be a tap.
+    engine::Ref<PuzzleTile> m_TapPressedTile;
+    engine::Vector3 m_TapPressScreenPosition;
+    bool m_TapPressedSelected = false;
 };
