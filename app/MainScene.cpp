@@ -25,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/HintGlow.h"
 #include "playground/InputManager.h"
 #include "playground/LevelSerializationSystem.h"
 #include "playground/PlaygroundController.h"
@@ -128,6 +129,7 @@ void MainScene::Build(const GameAssets& assets) {
     playground->FragmentTemplate = MakeFragmentTemplate();
     playground->InternalQuadTemplate = MakeInternalQuadTemplate(look.MaskingCenterTileMat);
     playground->FinalImage = MakeFinalImage(playgroundObject->GetTransform(), settings);
+    SceneObject::Create("HintGlow", &playgroundObject->GetTransform())->AddComponent<HintGlow>();
 
     MakeController<LevelSerializationSystem>("LevelSerializationSystem");
     look.Build(*playground);

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/PlaygroundController.h"
 #include "shell/BoardNoticeController.h"
 #include "shell/FPSCounter.h"
 #include "shell/GameLanguage.h"
@@ -77,6 +78,15 @@ void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, boo
 
     ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",
                   Call(wiring.Options, &OptionsController::ShowOptions));
+
+    if (!creationMode) {
+        engine::Button* hint =
+            ui.MakeButton("HintButton", root, {kTopLeft, {34, -96}, {200, 84}}, "button_debug", [] {
+                if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+                    playground->ShowHint();
+            });
+        AddCaption(ui, *hint, engine::Tr("Hint"), 34, kWhite);
+    }
 
     engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,
                                  {1, 1, 1, 0.5f}, engine::TextAnchor::UpperLeft);

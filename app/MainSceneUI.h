@@ -20,7 +20,8 @@ public:
     static constexpr const char* kLevelLoadFailedText = engine::TrLater("This level could not be loaded");
     static constexpr const char* kSkipLevelButton = "SkipLevelButton";
     // The notice over a board that is full but not right.
-    static constexpr const char* kFullBoardText = "Almost! Some fragments are not in their place";
+    static constexpr const char* kFullBoardText =
+        engine::TrLater("Almost! Some fragments are not in their place");
     // Returns the UI's canvas.
     static engine::Canvas* Build(const GameAssets& assets);
 };

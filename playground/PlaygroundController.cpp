@@ -15,6 +15,7 @@
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
+#include "playground/FragmentHint.h"
 #include "playground/LevelCompletion.h"
 #include "playground/LevelFileLoader.h"
 #include "playground/StartLayout.h"
@@ -200,6 +201,10 @@ void PlaygroundController::OnTileClicked(PuzzleTile* clickedTile) {
 
 FragmentController* PlaygroundController::CreatorSelectedFragment() const {
     return m_CreatorSelectedFragment.Get();
+}
+
+void PlaygroundController::ShowHint() {
+    FragmentHint(*this).Show();
 }
 
 void PlaygroundController::OnMouseMove() {

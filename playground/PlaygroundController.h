@@ -83,6 +83,9 @@ public:
     // The fragment being edited in creation mode, or null.
     FragmentController* CreatorSelectedFragment() const;
 
+    // The hint button: shows where one fragment belongs.
+    void ShowHint();
+
     // Pointer events from the input layer.
     void OnTileClicked(PuzzleTile* clickedTile);
     void OnMouseMove();

@@ -3,6 +3,7 @@
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "playground/FragmentDrag.h"
+#include "playground/FragmentLift.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
 
@@ -84,6 +85,9 @@ void TapPlacement::Select(FragmentController& fragment) const {
 void TapPlacement::Deselect() const {
     PlaygroundController& p = m_Playground;
     if (FragmentController* fragment = p.m_TapSelected.Get()) {
+        // A hint's lift ends first, so that the fragment comes down exactly where it lay.
+        if (FragmentLift* lift = fragment->GetComponent<FragmentLift>())
+            lift->Stop();
         engine::Transform& transform = fragment->GetTransform();
         transform.SetPosition(transform.Position() - Vector3(0, kSelectionLift, 0));
     }
