@@ -28,6 +28,7 @@
 #include "playground/HintGlow.h"
 #include "playground/InputManager.h"
 #include "playground/LevelSerializationSystem.h"
+#include "playground/PicturePreview.h"
 #include "playground/PlaygroundController.h"
 #include "tools/ScreenshotTaker.h"
 
@@ -105,6 +106,26 @@ engine::MeshRenderer* MakeFinalImage(engine::Transform& playground, const MainSc
     return renderer;
 }
 
+// The whole picture over the board and in front of the fragments, for a look while playing.
+PicturePreview* MakePicturePreview(engine::Transform& playground, const MainSceneSettings& settings) {
+    constexpr float kInFrontOfFragments = -0.8f;
+    SceneObject* object = SceneObject::Create("PicturePreview", &playground);
+    object->GetTransform().SetLocalPosition({0, 0, kInFrontOfFragments});
+    object->GetTransform().SetLocalScale(
+        {static_cast<float>(settings.BoardSizeX), static_cast<float>(settings.BoardSizeY), 1});
+    object->AddComponent<engine::MeshFilter>()->SharedMesh = engine::Mesh::CreateQuad();
+    auto* renderer = object->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>("Unlit/Texture", "PicturePreview");
+    material->Blend = engine::BlendMode::AlphaBlend;
+    material->RenderQueue = engine::Material::kTransparentQueue;
+    material->DepthWrite = false;
+    renderer->SetSharedMaterial(std::move(material));
+    auto* preview = SceneObject::Create("PicturePreviewController")->AddComponent<PicturePreview>();
+    preview->Image = renderer;
+    object->SetActive(false);
+    return preview;
+}
+
 } // namespace
 
 void MainScene::Build(const GameAssets& assets) {
@@ -130,6 +151,7 @@ void MainScene::Build(const GameAssets& assets) {
     playground->InternalQuadTemplate = MakeInternalQuadTemplate(look.MaskingCenterTileMat);
     playground->FinalImage = MakeFinalImage(playgroundObject->GetTransform(), settings);
     SceneObject::Create("HintGlow", &playgroundObject->GetTransform())->AddComponent<HintGlow>();
+    MakePicturePreview(playgroundObject->GetTransform(), settings);
 
     MakeController<LevelSerializationSystem>("LevelSerializationSystem");
     look.Build(*playground);

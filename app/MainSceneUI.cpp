@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
+#include "playground/PicturePreview.h"
 #include "playground/PlaygroundController.h"
 #include "shell/BoardNoticeController.h"
 #include "shell/FPSCounter.h"
@@ -86,6 +87,12 @@ void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, boo
                     playground->ShowHint();
             });
         AddCaption(ui, *hint, engine::Tr("Hint"), 34, kWhite);
+        engine::Button* look =
+            ui.MakeButton("LookButton", root, {kTopLeft, {34, -192}, {200, 84}}, "button_debug", [] {
+                if (PicturePreview* preview = PicturePreview::ActiveInstance())
+                    preview->Toggle();
+            });
+        AddCaption(ui, *look, engine::Tr("Picture"), 34, kWhite);
     }
 
     engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,
