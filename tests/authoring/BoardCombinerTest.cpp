@@ -160,6 +160,26 @@ TEST(BoardCombinerTest, TheShuffleKeepsEveryElementAndIsRepeatableBySeed) {
     BoardCombiner::RandomizeListInPlace(empty);
 }
 
+// The cut comes from the random draws: other seeds give other cuts, not one cut with a new name.
+TEST(BoardCombinerTest, TheCutDiffersAcrossSeeds) {
+    std::set<std::set<std::set<int>>> cuts;
+    std::set<int> firstFragmentSizes;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        engine::Random::Seed(seed);
+        auto fragments = BoardCombiner(5, 5).CombineTiles(9, 40, 5);
+        ASSERT_TRUE(fragments);
+        std::set<std::set<int>> cut;
+        for (const auto& fragment : *fragments) {
+            auto keys = fragment.IncludedTiles.Keys();
+            cut.insert(std::set<int>(keys.begin(), keys.end()));
+        }
+        firstFragmentSizes.insert(fragments->front().TileCount());
+        cuts.insert(cut);
+    }
+    EXPECT_GE(cuts.size(), 11u) << "twelve seeds, nearly as many cuts";
+    EXPECT_GE(firstFragmentSizes.size(), 3u) << "the fragment at the board's first cell varies too";
+}
+
 TEST(GeneratorEngineTest, SettersTakeDecimalIntegersAndKeepTheOldValueOtherwise) {
     struct Case {
         const char* text;
