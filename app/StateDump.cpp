@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 // The shortest decimal that reads back to the float, so 0.7f is written 0.7, not 0.699999988.
@@ -39,15 +41,44 @@ const char* StatusName(PuzzleStatus status) {
     return "LayingOutsideBoard";
 }
 
-nlohmann::json FragmentJson(const FragmentController& fragment) {
+// A world rectangle in screen pixels, [x0, y0, x1, y1] from the top-left corner.
+nlohmann::json ScreenRect(const engine::Camera& camera, engine::Vector3 min, engine::Vector3 max) {
+    const engine::Vector3 low = camera.WorldToScreenPoint(min), high = camera.WorldToScreenPoint(max);
+    const float height = static_cast<float>(camera.PixelHeight());
+    return nlohmann::json::array({Number(std::min(low.x, high.x)), Number(height - std::max(low.y, high.y)),
+                                  Number(std::max(low.x, high.x)), Number(height - std::min(low.y, high.y))});
+}
+
+// A tile is a unit quad around its position.
+void TileBounds(const PuzzleTile& tile, engine::Vector3& min, engine::Vector3& max) {
+    const engine::Vector3 p = tile.GetTransform().Position(), s = tile.GetTransform().LossyScale();
+    min = {p.x - 0.5f * s.x, p.y - 0.5f * s.y, p.z};
+    max = {p.x + 0.5f * s.x, p.y + 0.5f * s.y, p.z};
+}
+
+nlohmann::json FragmentJson(const FragmentController& fragment, const engine::Camera* camera) {
     nlohmann::json tiles = nlohmann::json::array();
-    for (const PuzzleTile* tile : fragment.GetAllTiles())
+    nlohmann::json tileRects = nlohmann::json::array();
+    engine::Vector3 low{1e9f, 1e9f, 0}, high{-1e9f, -1e9f, 0};
+    for (const PuzzleTile* tile : fragment.GetAllTiles()) {
         tiles.push_back(tile->FinalBoardHash());
-    return {{"tiles", tiles},
-            {"position", Vec(fragment.GetTransform().Position())},
-            {"localPosition", Vec(fragment.GetTransform().LocalPosition())},
-            {"scale", Number(fragment.GetTransform().LocalScale().x)},
-            {"status", StatusName(fragment.PuzzleStatus())}};
+        engine::Vector3 min, max;
+        TileBounds(*tile, min, max);
+        low = {std::min(low.x, min.x), std::min(low.y, min.y), 0};
+        high = {std::max(high.x, max.x), std::max(high.y, max.y), 0};
+        if (camera)
+            tileRects.push_back(ScreenRect(*camera, min, max));
+    }
+    nlohmann::json json = {{"tiles", tiles},
+                           {"position", Vec(fragment.GetTransform().Position())},
+                           {"localPosition", Vec(fragment.GetTransform().LocalPosition())},
+                           {"scale", Number(fragment.GetTransform().LocalScale().x)},
+                           {"status", StatusName(fragment.PuzzleStatus())}};
+    if (camera && !tiles.empty()) {
+        json["screenRect"] = ScreenRect(*camera, low, high);
+        json["tileRects"] = tileRects;
+    }
+    return json;
 }
 
 // The packed copies of the creation mode: their cells, their place as a save writes it, and their
@@ -116,8 +147,14 @@ std::string StateDump::ToJson() {
         state["boardMin"] = Vec(playground->BoardMinWorldCoords);
         state["boardMax"] = Vec(playground->BoardMaxWorldCoords);
         state["levelIsComplete"] = playground->LevelIsComplete();
+        const engine::Camera* camera = playground->MainCamera.Get();
+        if (camera) {
+            state["screenSize"] = {camera->PixelWidth(), camera->PixelHeight()};
+            state["boardScreenRect"] =
+                ScreenRect(*camera, playground->BoardMinWorldCoords, playground->BoardMaxWorldCoords);
+        }
         for (const FragmentController* fragment : playground->Fragments())
-            fragments.push_back(FragmentJson(*fragment));
+            fragments.push_back(FragmentJson(*fragment, camera));
     }
     state["fragments"] = fragments;
     if (const PlaygroundController* playground = PlaygroundController::ActiveInstance();

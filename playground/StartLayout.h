@@ -17,8 +17,8 @@ public:
     static float AspectFactor(int screenWidth, int screenHeight);
     // Multiplies each fragment's local x by the screen's aspect factor.
     static void WidenOnWideScreens(const std::vector<FragmentController*>& fragments);
-    // Moves the fragments up or down together so that the vertical middle of the tiles' centres
-    // lies `centreFromTop` of the screen height below its top edge.
+    // Moves the fragments up or down together so that the vertical middle of the centres of their
+    // tiles (free tiles left out) lies `centreFromTop` of the screen height below its top edge.
     static void MoveToScreenHeight(const std::vector<FragmentController*>& fragments,
                                    const std::vector<PuzzleTile*>& tiles, const engine::Camera& camera,
                                    float centreFromTop);
