@@ -158,7 +158,8 @@ void MainScene::Build(const GameAssets& assets) {
     MainSceneBackground::Build(UiFactory(assets.Ui.get()), *camera,
                                assets.Presentation && !assets.Presentation->BackgroundTexture.empty());
     MainScenePacking::Build(*MakeController<PackingEngine>("PackingEngine"), settings,
-                            assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f);
+                            assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f,
+                            assets.Presentation ? assets.Presentation->BoardScale : 1.0f);
     MakeController<InputManager>("InputManager");
     engine::Canvas* ui = MainSceneUI::Build(assets);
     CreationPanel::Build(assets);

@@ -31,7 +31,8 @@ void SetPackedCopyCollisions() {
 
 } // namespace
 
-void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s, float outsideBoardScale) {
+void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s, float outsideBoardScale,
+                             float boardScale) {
     SceneObject* area = SceneObject::Create("PackingArea");
     SceneObject* root = SceneObject::Create("PackingFragmentsRoot", &area->GetTransform());
     root->GetTransform().SetLocalScale({outsideBoardScale, outsideBoardScale, outsideBoardScale});
@@ -52,6 +53,15 @@ void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s,
     packing.PackingSpawnPosition = spawn;
     packing.PackingPhysicsMaterial = std::make_shared<engine::PhysicMaterial>(
         engine::PhysicMaterial{s.PackingFriction, s.PackingBounciness});
+    // The game's own camera and layout, also when the creation view shows the board otherwise.
+    StartLayoutFit::Settings& layout = packing.PlayLayout.Values;
+    layout.BoardSizeX = s.BoardSizeX;
+    layout.BoardSizeY = s.BoardSizeY;
+    layout.BoardScale = boardScale;
+    layout.OutsideBoardScale = outsideBoardScale;
+    layout.CameraHalfHeight = s.CameraOrthographicSize;
+    layout.CameraCentre = {s.CameraPosition.x, s.CameraPosition.y};
+    layout.CenterFragmentTilesY = s.CenterFragmentTilesY;
     engine::Physics::SetGravity(s.PackingGravity);
     SetPackedCopyCollisions();
 }

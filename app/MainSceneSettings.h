@@ -42,7 +42,7 @@ struct MainSceneSettings {
     // the level's fragments will look beside the board.
     engine::Vector3 PackingSpawnPosition{0, -3.6f, 0};
     float PackingFloorTop = -7.0f;
-    float PackingInnerWidth = 5.6f;
+    float PackingInnerWidth = 4.9f;
     float PackingWallHeight = 12;
     float PackingFriction = 0.3f;
     float PackingBounciness = 0;

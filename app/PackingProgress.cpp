@@ -16,7 +16,10 @@ PackingProgress::PackingProgress(std::FILE* out) : m_Out(out), m_Terminal(::isat
 void PackingProgress::Report(const PackingEngine::Attempt& a) {
     std::string text = "attempt " + std::to_string(a.Number) + " of " + std::to_string(a.Total) +
                        ", field size " + engine::NumberText::Format(a.FieldSize) + ", heap area " +
-                       engine::NumberText::Format(a.Area) + (a.Accepted ? ", accepted" : "");
+                       engine::NumberText::Format(a.Area) +
+                       (a.Accepted ? ", accepted"
+                        : a.Fits   ? ""
+                                   : ", does not fit a phone screen");
     if (!m_Terminal) {
         std::fprintf(m_Out, "Packing: %s\n", text.c_str());
         return;

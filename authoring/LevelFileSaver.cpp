@@ -61,6 +61,11 @@ std::optional<std::string> LevelFileSaver::SerializeCurrentLevel(std::string& er
         error = "the fragments changed since the packing: pack them again";
         return std::nullopt;
     }
+    // A level whose fragments start off a phone's screen, or over each other, cannot be played there.
+    if (std::string problem = packing->CurrentPackingProblem(); !problem.empty()) {
+        error = "the heap does not fit a phone screen (" + problem + "): pack again";
+        return std::nullopt;
+    }
     std::string text = SerializeFragments(copies);
     packing->SerializeCurrentPacking(text);
     return text;

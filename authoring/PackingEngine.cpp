@@ -92,9 +92,10 @@ engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<Fragm
     while (currentFieldSize < maxFieldSize) {
         for (int i = 0; i < iterations; ++i) {
             float area = RepackFragments(Live(fragments));
-            bool accepted = area < currentFieldSize;
+            bool fits = CurrentPackingProblem().empty();
+            bool accepted = area < currentFieldSize && fits;
             if (AttemptFinished)
-                AttemptFinished({++number, total, currentFieldSize, area, accepted});
+                AttemptFinished({++number, total, currentFieldSize, area, fits, accepted});
             if (accepted) {
                 engine::Log::Info("Field size: " + engine::NumberText::Format(area));
                 std::string text = AcceptedText(number, total, area, currentFieldSize);
@@ -107,8 +108,27 @@ engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<Fragm
         }
         currentFieldSize += 1;
     }
-    CreationStatusLabel::Say("No compact heap in " + engine::NumberText::Format(total) +
+    CreationStatusLabel::Say("No compact heap that fits a phone screen in " +
+                             engine::NumberText::Format(total) +
                              " attempts: the last one stays; Pack tries again");
+}
+
+std::string PackingEngine::CurrentPackingProblem() const {
+    return PlayLayout.Problem(StoredFragments(Live(PackedControllers)));
+}
+
+std::vector<StartLayoutFit::Fragment>
+PackingEngine::StoredFragments(const std::vector<FragmentController*>& copies) {
+    std::vector<StartLayoutFit::Fragment> fragments;
+    for (FragmentController* copy : copies) {
+        StartLayoutFit::Fragment fragment;
+        for (const PuzzleTile* tile : copy->GetAllTiles())
+            fragment.Cells.push_back(tile->FinalBoardHash());
+        Vector3 local = copy->GetTransform().LocalPosition();
+        fragment.Position = {local.x, local.y};
+        fragments.push_back(std::move(fragment));
+    }
+    return fragments;
 }
 
 std::string PackingEngine::AcceptedText(int attempt, int total, float area, float fieldSize) {
@@ -117,7 +137,7 @@ std::string PackingEngine::AcceptedText(int attempt, int total, float area, floa
     return "Packed at attempt " + engine::NumberText::Format(attempt) + " of " +
            engine::NumberText::Format(total) + ": the heap's box measures " +
            engine::NumberText::Format(shown) + " square units, under the " +
-           engine::NumberText::Format(fieldSize) + " allowed";
+           engine::NumberText::Format(fieldSize) + " allowed, and fits a phone screen";
 }
 
 float PackingEngine::RepackFragments(const std::vector<FragmentController*>& initialControllers) {

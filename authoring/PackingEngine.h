@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/StartLayoutFit.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/RoutineHandle.h"
@@ -26,6 +27,8 @@ public:
     // Where each copy is placed before it falls.
     engine::Ref<engine::SceneObject> PackingSpawnPosition;
     std::shared_ptr<engine::PhysicMaterial> PackingPhysicsMaterial;
+    // How the game lays the saved heap out: a heap is accepted only when it fits a phone screen.
+    StartLayoutFit PlayLayout;
 
     // One finished attempt of the search, for progress reports.
     struct Attempt {
@@ -33,6 +36,8 @@ public:
         int Total = 0;
         float FieldSize = 0;
         float Area = 0;
+        // The start layout of this heap lies on every portrait phone screen.
+        bool Fits = false;
         bool Accepted = false;
     };
     std::function<void(const Attempt&)> AttemptFinished;
@@ -58,6 +63,11 @@ public:
     // The area of the heap's bounding rectangle; then every copy but the topmost moves down by a
     // fifth of the distance between its top edge and the heap's.
     static float MeasureAndSpread(const std::vector<FragmentController*>& copies);
+    // Why the current packing would not start the level on a phone screen, or empty when it would.
+    std::string CurrentPackingProblem() const;
+    // The fragments and stored places of these copies, as the level file gives them to the game.
+    static std::vector<StartLayoutFit::Fragment>
+    StoredFragments(const std::vector<FragmentController*>& copies);
     // Appends each packed copy's local x and y, joined by "|", one line each.
     void SerializeCurrentPacking(std::string& sb) const;
 

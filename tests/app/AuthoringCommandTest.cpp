@@ -106,7 +106,7 @@ TEST(AuthoringCommandTest, TheSameSeedMakesTheSameLevel) {
     const fs::path dir = TestDirectory("authoring-seed");
     WritePhoto(dir / "photo.jpg", 256, 256);
     std::string saved[3];
-    const char* seeds[3] = {"1", "1", "2"};
+    const char* seeds[3] = {"3", "3", "4"};
     for (int i = 0; i < 3; ++i) {
         ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / "photo.jpg") + " --save-level " +
                                           Quoted(dir / "level.txt") + " --max-tiles 8 --seed " + seeds[i]);

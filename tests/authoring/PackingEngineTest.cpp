@@ -1,6 +1,7 @@
 #include "support/GameSceneTest.h"
 
 #include "authoring/BoardCombiner.h"
+#include "authoring/LevelFileSaver.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameLayers.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "playground/PlaygroundController.h"
 
+#include <algorithm>
 #include <deque>
 
 using engine::Vector2;
@@ -230,6 +232,57 @@ TEST_F(PackingEngineTest, AnAttemptIsAcceptedOnlyBelowTheFieldSize) {
             EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, c.log), 1) << c.log;
         }
     }
+}
+
+// Each attempt shuffles the fragments into a new order before it drops their copies; the physics
+// alone can make two heaps differ, so the order is what is compared.
+TEST_F(PackingEngineTest, TwoAttemptsOfOneSearchDropTheFragmentsInAnotherOrder) {
+    auto fragments = Generate(5);
+    auto sorted = [](std::string text) {
+        std::sort(text.begin(), text.end());
+        return text;
+    };
+    const std::string board = LevelFileSaver::SerializeFragments(fragments);
+    RepackOnce(fragments);
+    const std::string first = LevelFileSaver::SerializeFragments(Packed());
+    RepackOnce(fragments);
+    const std::string second = LevelFileSaver::SerializeFragments(Packed());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, board);
+    EXPECT_EQ(sorted(first), sorted(board)) << "the same fragments";
+    EXPECT_EQ(sorted(second), sorted(board));
+}
+
+// An attempt is kept only when the game would start the level with every fragment on a phone's
+// screen, below the board and apart; when none does, the search says so and a save is refused.
+TEST_F(PackingEngineTest, ASearchAcceptsOnlyAHeapThatFitsAPhoneScreen) {
+    Generate(8);
+    std::vector<PackingEngine::Attempt> attempts;
+    Packing().AttemptFinished = [&](const PackingEngine::Attempt& a) { attempts.push_back(a); };
+    Packing().Repack(Playground().Fragments());
+    Frames(1);
+    ASSERT_FALSE(attempts.empty());
+    ASSERT_TRUE(attempts.back().Accepted) << "a compact heap that fits, within the attempts";
+    EXPECT_TRUE(attempts.back().Fits);
+    EXPECT_EQ(Packing().CurrentPackingProblem(), "");
+    std::string error;
+    EXPECT_TRUE(LevelFileSaver::SerializeCurrentLevel(error)) << error;
+
+    // No screen leaves that much room.
+    Packing().PlayLayout.Values.Margin = 3;
+    attempts.clear();
+    m_Log.Clear();
+    Packing().Repack(Playground().Fragments());
+    Frames(1);
+    ASSERT_EQ(attempts.size(), 40u);
+    for (const auto& a : attempts) {
+        EXPECT_FALSE(a.Fits);
+        EXPECT_FALSE(a.Accepted);
+    }
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "Field size"), 0);
+    EXPECT_NE(Packing().CurrentPackingProblem(), "");
+    EXPECT_FALSE(LevelFileSaver::SerializeCurrentLevel(error));
+    EXPECT_NE(error.find("does not fit a phone screen"), std::string::npos) << error;
 }
 
 TEST_F(PackingEngineTest, SavedPositionsAreTheCopiesLocalPositions) {

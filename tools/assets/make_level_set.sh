@@ -11,6 +11,8 @@
 #
 # Usage: tools/assets/make_level_set.sh   (as root, or with the packages installed; builds the
 #        program first when build/fragmora is missing; FRAGMORA=path uses another build)
+#        tools/assets/make_level_set.sh --levels-only [NAME...]   keeps the pictures and the
+#        catalogue and remakes the level files alone (those named, else all; no package needed)
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,6 +30,11 @@ IDENTIFY=/usr/bin/identify
 MAGICK_THREAD_LIMIT=1
 export MAGICK_THREAD_LIMIT
 FRAGMORA=${FRAGMORA:-$ROOT/build/fragmora}
+LEVELS_ONLY=0
+if [ "${1:-}" = "--levels-only" ]; then
+    LEVELS_ONLY=1
+    shift
+fi
 
 . "$(dirname "$0")/install_packages.sh"
 
@@ -67,22 +74,23 @@ background_of() {
         awk '{ printf "[%.2f, %.2f, %.2f, 1.0]", $1 * 0.22, $2 * 0.22, $3 * 0.22 }'
 }
 
-# make_level NAME SEED MAX_TILES MAX_SIZE SMALLEST_PERCENT: cuts and packs $OUT/NAME.txt. A heap
-# that would not fit below the board on a phone's screen is made again with the next seed
-# (SEED + 1000, + 2000, ...), so the set stays the same from run to run.
+# make_level NAME SEED MAX_TILES MAX_SIZE SMALLEST_PERCENT: cuts and packs $OUT/NAME.txt. The
+# program saves only a heap that starts the level inside every portrait phone screen, below the
+# board; when none of its attempts does, the level is made again with the next seed (SEED + 1000,
+# + 2000, ...), so the set stays the same from run to run.
 make_level() {
     seed=$2
     tries=0
     while :; do
         "$FRAGMORA" --create --headless --size 270x480 --assets "$ROOT/assets" --data-dir "$WORK/data" \
-            --picture "$OUT/$1.jpg" --save-level "$OUT/$1.txt" \
-            --seed "$seed" --max-tiles "$3" --max-size "$4" --smallest-percent "$5" 2>"$WORK/log.txt" ||
-            { cat "$WORK/log.txt" >&2; exit 1; }
-        "$ROOT/tools/assets/check_level_layout.py" "$OUT/$1.txt" 2>"$WORK/layout.txt" && break
+            --picture "$OUT/$1.jpg" --save-level "$OUT/$1.txt.new" \
+            --seed "$seed" --max-tiles "$3" --max-size "$4" --smallest-percent "$5" 2>"$WORK/log.txt" && break
+        grep -q 'does not fit a phone screen' "$WORK/log.txt" || { cat "$WORK/log.txt" >&2; exit 1; }
         tries=$((tries + 1))
-        [ "$tries" -lt 30 ] || { cat "$WORK/layout.txt" >&2; exit 1; }
+        [ "$tries" -lt 30 ] || { tail -n 1 "$WORK/log.txt" >&2; exit 1; }
         seed=$((seed + 1000))
     done
+    mv "$OUT/$1.txt.new" "$OUT/$1.txt"
     echo "$1.txt  $(head -n 1 "$OUT/$1.txt") fragments, seed $seed  ($(grep -c '^Packing' "$WORK/log.txt") packings)"
 }
 
@@ -114,6 +122,19 @@ level_22|$KDE/ColdRipple/contents/images/2560x1600.jpg|122|10|4|30
 level_23|$KDE/MilkyWay/contents/images/5120x2880.png|123|10|4|40
 level_24|$MATE/nature/GreenMeadow.jpg|124|11|4|40
 "
+
+if [ "$LEVELS_ONLY" = 1 ]; then
+    [ -x "$FRAGMORA" ] || { echo "no program at $FRAGMORA: build it first" >&2; exit 1; }
+    for line in $LEVELS; do
+        IFS='|' read -r name src seed tiles size percent <<EOF_LINE
+$line
+EOF_LINE
+        if [ $# -eq 0 ] || echo " $* " | grep -q " $name "; then
+            make_level "$name" "$seed" "$tiles" "$size" "$percent"
+        fi
+    done
+    exit 0
+fi
 
 install_packages
 if [ ! -x "$FRAGMORA" ]; then
