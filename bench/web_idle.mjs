@@ -2,7 +2,7 @@
 // untouched level, at 390 x 844 CSS pixels and a pixel ratio of 3 (touch), over a span of seconds
 // once the level has settled; and how many frames the page presented meanwhile.
 //
-//   node web_idle.mjs --site DIR [--seconds 20] [--settle 6]
+//   node web_idle.mjs --site DIR [--seconds 20] [--settle 12]
 //
 // Prints one line: "idle_cores C presented P frames F seconds S".
 import puppeteer from 'puppeteer-core';
@@ -12,11 +12,11 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-const options = { site: null, seconds: 20, settle: 6 };
+const options = { site: null, seconds: 20, settle: 12 };
 for (let i = 2; i + 1 < process.argv.length; i += 2)
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 if (!options.site) {
-  console.error('usage: node web_idle.mjs --site DIR [--seconds 20] [--settle 6]');
+  console.error('usage: node web_idle.mjs --site DIR [--seconds 20] [--settle 12]');
   process.exit(2);
 }
 

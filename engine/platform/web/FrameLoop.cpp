@@ -1,5 +1,7 @@
 #include "engine/platform/FrameLoop.h"
 
+#include "engine/render/ScreenRecorder.h"
+
 #include <emscripten.h>
 
 #include <memory>
@@ -9,16 +11,36 @@ namespace engine {
 
 namespace {
 
+// A page whose frames have changed nothing for this many frames in a row leaves the browser's
+// animation frames, which keep its renderer awake, for a timer of kRestingIntervalMs, until a frame
+// changes something again: at rest it wakes seldom, and a touch is answered within a twentieth of a
+// second.
+constexpr int kFramesToRest = 10;
+constexpr int kRestingIntervalMs = 50;
+
 struct Loop {
     FrameLoop::Frame Frame;
     FrameLoop::Done Done;
+    int UnchangedFrames = 0;
 };
+
+void FollowRest(Loop& loop) {
+    if (!ScreenRecorder::LastFrameUnchanged()) {
+        if (loop.UnchangedFrames >= kFramesToRest)
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        loop.UnchangedFrames = 0;
+        return;
+    }
+    if (++loop.UnchangedFrames == kFramesToRest)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestingIntervalMs);
+}
 
 void RunOneFrame(void* argument) {
     auto* loop = static_cast<Loop*>(argument);
     if (loop->Frame()) {
         // Frames run, for the page's tests (beside the frames presented, which the window counts).
         EM_ASM({ Module.fragmoraFrames = (Module.fragmoraFrames || 0) + 1; });
+        FollowRest(*loop);
         // When the page showed its first frame, for the page (which hides its own loading screen)
         // and its tests.
         EM_ASM({
