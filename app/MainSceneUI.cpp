@@ -93,6 +93,12 @@ void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, boo
                     preview->Toggle();
             });
         AddCaption(ui, *look, engine::Tr("Picture"), 34, kWhite);
+        engine::Button* undo =
+            ui.MakeButton("UndoButton", root, {kTopLeft, {34, -288}, {200, 84}}, "button_debug", [] {
+                if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
+                    playground->UndoPutDown();
+            });
+        AddCaption(ui, *undo, engine::Tr("Undo"), 34, kWhite);
     }
 
     engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,

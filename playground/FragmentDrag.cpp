@@ -67,12 +67,16 @@ void FragmentDrag::Release() const {
     if (FragmentController* fragment = p.m_GameplayActiveFragment.Get()) {
         switch (PutDownRules(p.m_PositionToTile, p.m_FragmentsOnBoard).OnRelease(*fragment)) {
         case PutDownRules::Outcome::OnBoard:
+            p.m_PutDowns.Record(*fragment, p.m_GameplayLastPositionOfActiveFragment,
+                                p.m_GameplayLastPositionWasOnBoard);
             p.PutFragmentOnBoardNow(false);
             break;
         case PutDownRules::Outcome::SendBack:
             p.RevertPuzzlePositionAfterDragging();
             break;
         case PutDownRules::Outcome::OutsideBoard:
+            p.m_PutDowns.Record(*fragment, p.m_GameplayLastPositionOfActiveFragment,
+                                p.m_GameplayLastPositionWasOnBoard);
             p.PutFragmentOutsideBoardNow(false);
             break;
         }

@@ -10,14 +10,17 @@
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/EventSystem.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/BoardBuilder.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
 #include "playground/FragmentHint.h"
+#include "playground/InputManager.h"
 #include "playground/LevelCompletion.h"
 #include "playground/LevelFileLoader.h"
+#include "playground/PlaygroundSounds.h"
 #include "playground/StartLayout.h"
 #include "playground/TapPlacement.h"
 #include "presentation/BackBoardController.h"
@@ -63,6 +66,11 @@ void PlaygroundController::Update() {
         LevelTestingMode = DebugMode;
         if (ProgressKeeper* progress = ProgressKeeper::Instance())
             progress->KeepDebugMode(DebugMode);
+    }
+    if (!CreationMode && engine::Input::GetKeyDown(engine::KeyCode::Z, engine::KeyModifiers::Control) &&
+        !engine::EventSystem::Focused()) {
+        if (const InputManager* input = InputManager::ActiveInstance(); !input || !input->IsInputBlocked())
+            UndoPutDown();
     }
     if (m_LevelIsComplete) {
         m_EndLevelAnimTime += engine::Time::UnscaledDeltaTime();
@@ -205,6 +213,30 @@ FragmentController* PlaygroundController::CreatorSelectedFragment() const {
 
 void PlaygroundController::ShowHint() {
     FragmentHint(*this).Show();
+}
+
+void PlaygroundController::UndoPutDown() {
+    if (!CreationMode)
+        m_PutDowns.Undo(*this);
+}
+
+void PlaygroundController::ReturnFragment(FragmentController& fragment, engine::Vector3 position,
+                                          bool onBoard) {
+    TapPlacement(*this).Deselect();
+    m_FragmentsOnBoard.Remove(&fragment);
+    m_GameplayActiveFragment = &fragment;
+    fragment.GetTransform().SetPosition(position);
+    if (onBoard) {
+        fragment.GetTransform().SetLocalScale(engine::Vector3::One());
+        PutFragmentOnBoardNow(false);
+    } else {
+        // Exactly where it lay: it was within reach there.
+        const float scale = PresentationSettings->OutsideBoardScale;
+        fragment.GetTransform().SetLocalScale({scale, scale, scale});
+        fragment.SetPuzzleStatus(PuzzleStatus::LayingOutsideBoard);
+        PlaygroundSounds::PlacedOutsideBoard();
+    }
+    m_GameplayActiveFragment = nullptr;
 }
 
 void PlaygroundController::OnMouseMove() {

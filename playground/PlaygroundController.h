@@ -9,6 +9,7 @@
 #include "playground/CreationHistory.h"
 #include "playground/CreatorEditing.h"
 #include "playground/EndLevelAnimation.h"
+#include "playground/PutDownHistory.h"
 #include "playground/PutDownRules.h"
 #include "playground/RenderPriorityList.h"
 
@@ -85,6 +86,12 @@ public:
 
     // The hint button: shows where one fragment belongs.
     void ShowHint();
+    // The undo button and Ctrl+Z: takes the last put-down back; never past a completion.
+    void UndoPutDown();
+    // Lays a fragment down at a place it had, on the board or beside it.
+    void ReturnFragment(FragmentController& fragment, engine::Vector3 position, bool onBoard);
+    // The put-downs that undo can take back.
+    size_t UndoablePutDowns() const { return m_PutDowns.Count(); }
 
     // Pointer events from the input layer.
     void OnTileClicked(PuzzleTile* clickedTile);
@@ -156,4 +163,5 @@ private:
     engine::Ref<PuzzleTile> m_TapPressedTile;
     engine::Vector3 m_TapPressScreenPosition;
     bool m_TapPressedSelected = false;
+    PutDownHistory m_PutDowns;
 };
