@@ -20,6 +20,7 @@
 #include "shell/OptionsController.h"
 #include "shell/TestingPlayerNameController.h"
 #include "shell/TestingUIController.h"
+#include "shell/TilesHomeLabel.h"
 #include "shell/UIManager.h"
 
 using engine::Color;
@@ -75,6 +76,9 @@ void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, boo
         engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
                                        engine::TextAnchor::UpperCenter);
         level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
+        engine::Text* home =
+            ui.Label("TilesHomeLabel", root, {kTop, {0, -176}, {400, 44}}, "", 30, false, kSoftWhite);
+        home->GetSceneObject().AddComponent<TilesHomeLabel>()->MyText = home;
     }
 
     ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",

@@ -1,0 +1,30 @@
+#include "shell/TilesHomeLabel.h"
+
+#include "core/Board.h"
+#include "core/FragmentController.h"
+#include "core/PuzzleTile.h"
+#include "engine/ui/Text.h"
+
+std::string TilesHomeLabel::Format(int home, int all) {
+    return std::to_string(home) + " / " + std::to_string(all);
+}
+
+void TilesHomeLabel::Update() {
+    const Board* board = Board::ActiveInstance();
+    engine::Text* text = MyText.Get();
+    if (!board || !text)
+        return;
+    int home = 0, all = 0;
+    for (const FragmentController* fragment : board->Fragments()) {
+        const bool onBoard = fragment->PuzzleStatus() == PuzzleStatus::LayingOnBoard;
+        for (const PuzzleTile* tile : fragment->GetAllTiles()) {
+            ++all;
+            home += onBoard && tile->CurrentBoardHash() == tile->FinalBoardHash();
+        }
+    }
+    if (home == m_Home && all == m_All)
+        return;
+    m_Home = home;
+    m_All = all;
+    text->SetText(all > 0 ? Format(home, all) : "");
+}
