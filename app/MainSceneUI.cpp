@@ -246,8 +246,8 @@ SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, con
 // Over the top of the board, letting presses through: the board is full, but not right yet.
 void BuildFullBoardNotice(const UiFactory& ui, Transform& root, BoardNoticeController& controller) {
     engine::Image* notice =
-        ui.Picture("FullBoardNotice", root, {kCentre, {0, 695}, {900, 110}}, nullptr, kCard);
-    ui.Label("Message", Of(*notice), {kCentre, {0, 0}, {860, 110}}, engine::Tr(MainSceneUI::kFullBoardText),
+        ui.Picture("FullBoardNotice", root, {kCentre, {0, 680}, {900, 100}}, nullptr, kCard);
+    ui.Label("Message", Of(*notice), {kCentre, {0, 0}, {860, 96}}, engine::Tr(MainSceneUI::kFullBoardText),
              40, true, kWhite);
     controller.Notice = &notice->GetSceneObject();
     notice->GetSceneObject().SetActive(false);
