@@ -69,8 +69,9 @@ void AddCaption(const UiFactory& ui, engine::Component& button, const std::strin
     ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
 }
 
-// In creation mode the creation panel takes the level label's place.
-void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
+// In creation mode the creation panel takes the level label's place. Returns the frame-rate label,
+// which is a debug object: players never see it.
+SceneObject* BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
     if (!creationMode) {
         ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
         engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
@@ -108,6 +109,7 @@ void BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, boo
     engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,
                                  {1, 1, 1, 0.5f}, engine::TextAnchor::UpperLeft);
     fps->GetSceneObject().AddComponent<FPSCounter>();
+    return &fps->GetSceneObject();
 }
 
 SceneObject* BuildDebugRow(const UiFactory& ui, Transform& root, const Wiring& wiring) {
@@ -294,8 +296,8 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     auto* notice = root.AddComponent<BoardNoticeController>();
 
     Transform& transform = root.GetTransform();
-    BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
-    wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring)};
+    SceneObject* fps = BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
+    wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring), fps};
     wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
     wiring.Ui->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
     BuildFullBoardNotice(ui, transform, *notice);

@@ -167,12 +167,14 @@ TEST_F(GameUITest, TheOptionsPanelSwitchesTheSoundAndBlocksTheBoardWhileOpen) {
     CompleteLevel();
 }
 
-TEST_F(GameUITest, DebugControlsShowOnlyInDebugMode) {
+TEST_F(GameUITest, DebugControlsAndTheFrameRateShowOnlyInDebugMode) {
     StartLevel(kOneFragment);
     EXPECT_FALSE(Shown("DebugRow"));
+    EXPECT_FALSE(Shown("FpsLabel"));
     Playground().DebugMode = true;
     Frames(1);
     EXPECT_TRUE(Shown("DebugRow"));
+    EXPECT_TRUE(Shown("FpsLabel"));
     Click("DebugNext");
     Frames(1);
     EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2);
