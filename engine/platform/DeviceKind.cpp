@@ -14,11 +14,7 @@ std::optional<bool>& Simulated() {
 bool DeviceKind::IsMobilePlatform() {
     if (Simulated())
         return *Simulated();
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-    return true;
-#else
-    return false;
-#endif
+    return PlatformIsMobile();
 }
 
 void DeviceKind::SimulateMobilePlatform(std::optional<bool> mobile) {
