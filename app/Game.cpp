@@ -240,6 +240,8 @@ int Game::Finish(FrameRun& run) {
         status = 1;
     if (!options.FrameTimes.empty() && !WriteFrameTimes(run))
         status = 1;
+    // The level in progress is kept, as when the window is closed.
+    engine::Application::RequestSave();
     if (!engine::Preferences::Save())
         status = 1;
     CloudServices::Shutdown();

@@ -17,6 +17,7 @@ int Application::s_NextHandle = 1;
 bool Application::s_QuitRequested = false;
 bool Application::s_Paused = false;
 std::vector<std::pair<int, Application::PauseListener>> Application::s_PauseListeners;
+std::vector<std::pair<int, Application::SaveListener>> Application::s_SaveListeners;
 bool Application::s_Failed = false;
 
 void Application::Tick(float unscaledDelta) {
@@ -72,6 +73,21 @@ void Application::SetPaused(bool paused) {
         listener(paused);
 }
 
+int Application::AddSaveListener(SaveListener listener) {
+    s_SaveListeners.emplace_back(s_NextHandle, std::move(listener));
+    return s_NextHandle++;
+}
+
+void Application::RemoveSaveListener(int handle) {
+    std::erase_if(s_SaveListeners, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void Application::RequestSave() {
+    auto listeners = s_SaveListeners;
+    for (auto& [handle, listener] : listeners)
+        listener();
+}
+
 void Application::ReportFailure(const std::string& message) {
     Log::Error(message);
     s_Failed = true;
@@ -80,6 +96,7 @@ void Application::ReportFailure(const std::string& message) {
 void Application::Reset() {
     s_Hooks.clear();
     s_PauseListeners.clear();
+    s_SaveListeners.clear();
     s_Paused = false;
     s_QuitRequested = false;
     s_Failed = false;

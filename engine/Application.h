@@ -27,13 +27,21 @@ public:
     static void SetPaused(bool paused);
     static bool IsPaused() { return s_Paused; }
 
+    using SaveListener = std::function<void()>;
+    // Listeners write what must outlast the run (the level in progress): the page was hidden, the
+    // window hidden, minimised or closed, or the run ends. Returns a handle for RemoveSaveListener.
+    static int AddSaveListener(SaveListener listener);
+    static void RemoveSaveListener(int handle);
+    // The platform or the program says that the app may end soon: every save listener runs.
+    static void RequestSave();
+
     static void Quit() { s_QuitRequested = true; }
     static bool IsQuitRequested() { return s_QuitRequested; }
     // A failure after which the run cannot go on (the loader cannot load its next scene): logged as
     // an error; the program ends a headless run on it and exits with status 1.
     static void ReportFailure(const std::string& message);
     static bool HasFailed() { return s_Failed; }
-    // Forgets hooks, pause listeners, the pause, the quit request and a failure; tests.
+    // Forgets hooks, pause and save listeners, the pause, the quit request and a failure; tests.
     static void Reset();
 
 private:
@@ -49,6 +57,7 @@ private:
     static bool s_QuitRequested;
     static bool s_Paused;
     static std::vector<std::pair<int, PauseListener>> s_PauseListeners;
+    static std::vector<std::pair<int, SaveListener>> s_SaveListeners;
     static bool s_Failed;
 };
 

@@ -64,6 +64,15 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
+bool SyncFolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error,
@@ -73,6 +82,21 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
     if (!replacement.Commit(error))
         return false;
     replacement.SyncDirectory();
+    return true;
+}
+
+bool AtomicFile::Remove(const std::filesystem::path& file, std::string* error) {
+    if (::unlink(file.c_str()) != 0) {
+        if (errno == ENOENT)
+            return true;
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    if (!SyncFolderOf(file))
+        Log::Warning("Removed " + file.string() + ", but its directory could not be synced");
+    if (s_CommitHook)
+        s_CommitHook();
     return true;
 }
 
@@ -165,12 +189,7 @@ bool AtomicFile::Commit(std::string* error) {
 
 // After a rename the directory entry itself must reach the disk too.
 void AtomicFile::SyncDirectory() const {
-    const std::filesystem::path dir = m_File.parent_path().empty() ? "." : m_File.parent_path();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
+    if (!SyncFolderOf(m_File))
         Log::Warning("Wrote " + m_File.string() + ", but its directory could not be synced");
     if (s_CommitHook)
         s_CommitHook();

@@ -24,6 +24,10 @@ public:
     static bool Write(const std::filesystem::path& file, std::string_view content,
                       std::string* error = nullptr, unsigned mode = 0644);
 
+    // Removes the file, if it is there, as durably as Write replaces one; false, with the reason in
+    // error, when it is there and could not be removed.
+    static bool Remove(const std::filesystem::path& file, std::string* error = nullptr);
+
     // Opens the temporary file; a replacement that is never committed leaves the old file as it is.
     explicit AtomicFile(std::filesystem::path file, unsigned mode = 0644);
     ~AtomicFile();

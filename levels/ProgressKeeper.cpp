@@ -1,5 +1,7 @@
 #include "levels/ProgressKeeper.h"
 
+#include "levels/LevelLayoutFile.h"
+
 #include "engine/ListenerSlot.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
@@ -139,6 +141,8 @@ void ProgressKeeper::ResetProgress() {
     engine::Preferences::SetInt(m_ProgressKey, 1);
     m_PlayerName.clear();
     engine::Preferences::SetString(m_PlayerNameKey, "");
+    // Back at the start, level 1 starts afresh too.
+    LevelLayoutFile::Forget();
     ReloadScene();
 }
 

@@ -45,7 +45,7 @@ void EndLevelAnimation::FadeOutlines(float f) const {
         m_Playground.FinalImage->GetSceneObject().SetActive(true);
 }
 
-// At e = 1 the board's width is 95 % of the visible width.
+// At e = 1 the board's width is 95 % of the visible width and the board is back where it started.
 void EndLevelAnimation::ZoomTowardsScreenWidth(float e) const {
     const engine::Camera* camera = m_Playground.MainCamera.Get();
     if (!camera)
@@ -55,4 +55,7 @@ void EndLevelAnimation::ZoomTowardsScreenWidth(float e) const {
     float start = m_Playground.PresentationSettings->BoardScale;
     float s = start + e * (target - start);
     m_Playground.GetTransform().SetLocalScale({s, s, s});
+    // A view panned while zoomed in comes back to the middle as it zooms out.
+    Vector3 from = m_Playground.PositionAtCompletion(), to = m_Playground.RestPosition();
+    m_Playground.GetTransform().SetLocalPosition(from + (to - from) * e);
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/DeviceKind.h"
 #include "playground/FullBoardCheck.h"
 #include "playground/InputManager.h"
+#include "playground/LevelLayoutKeeper.h"
 #include "playground/PlaygroundController.h"
 #include "playground/PlaygroundSounds.h"
 #include "playground/PutDownRules.h"
@@ -31,6 +32,7 @@ constexpr float kMobileLiftY = 0.6f;
 void FragmentDrag::PickUp(FragmentController& fragment) const {
     PlaygroundController& p = m_Playground;
     PlaygroundSounds::PickUp();
+    p.m_LevelTouched = true;
     p.m_GameplayLastPositionWasOnBoard = p.m_FragmentsOnBoard.Remove(&fragment);
     p.m_GameplayActiveFragment = &fragment;
     engine::Transform& transform = fragment.GetTransform();
@@ -81,6 +83,8 @@ void FragmentDrag::Release() const {
             break;
         }
         p.m_GameplayActiveFragment = nullptr;
+        // Every put-down is kept at once: a phone may end the game at any moment.
+        LevelLayoutKeeper(p).Save();
     }
     PlaygroundSounds::StopDragging();
 }

@@ -26,10 +26,11 @@ public:
     // Returns the active fragment to where and how it lay before it was picked up.
     void SendBack() const;
 
-private:
-    engine::Vector3 PointerWorldPosition() const;
     // Moves a fragment put down beside the board the least needed to have a tile fully on screen.
     void KeepReachable(FragmentController& fragment) const;
+
+private:
+    engine::Vector3 PointerWorldPosition() const;
 
     PlaygroundController& m_Playground;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GameLayers.h"
 
+#include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/input/Input.h"
@@ -48,16 +49,23 @@ void InputManager::Update() {
     if (Input::TouchCount() > 0) {
         engine::Touch touch = Input::GetTouch(0);
         m_CurrentMousePosition = {touch.Position.x, touch.Position.y, 0};
-        if (touch.Phase == TouchPhase::Began)
+        if (touch.Phase == TouchPhase::Began) {
             m_FirstTouchOnUI =
                 engine::EventSystem::ControlAt({touch.Position.x, touch.Position.y}) != nullptr;
-        if (touch.Phase == TouchPhase::Began && !m_FirstTouchOnUI)
+            m_FirstTouchOnEmptySpace = false;
+            m_PanPoint = touch.Position;
+        }
+        if (touch.Phase == TouchPhase::Began && !m_FirstTouchOnUI) {
             ProcessMouseClick();
+            m_FirstTouchOnEmptySpace = !m_FirstTouchOnTile;
+        }
         if (touch.Phase == TouchPhase::Ended && !std::exchange(m_FirstTouchOnUI, false))
             ProcessMouseUp();
     }
     ProcessWheelZoom();
     ProcessPinchZoom();
+    ProcessOneFingerPan();
+    ProcessMousePan();
     ProcessMouseMove();
 }
 
@@ -103,7 +111,8 @@ void InputManager::ProcessWheelZoom() {
     ProcessZoom(scale * std::pow(kWheelZoomPerNotch, notches) - scale);
 }
 
-// Two fingers apart from a held fragment scale the playground by the change of their distance.
+// Two fingers apart from a held fragment scale the playground by the change of their distance and
+// move it with their midpoint.
 void InputManager::ProcessPinchZoom() {
     bool pinch = Input::TouchCount() >= 2 && !m_FirstTouchOnTile;
     if (!pinch) {
@@ -112,13 +121,49 @@ void InputManager::ProcessPinchZoom() {
     }
     engine::Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
     float distance = (a.Position - b.Position).Length();
+    engine::Vector2 midpoint = (a.Position + b.Position) * 0.5f;
     if (!m_Pinching) {
         m_Pinching = true;
         m_PinchStartDistance = distance;
+        m_PinchMidpoint = midpoint;
         m_PinchStartScale = PlaygroundController::RequiredActiveInstance().GetTransform().LocalScale().x;
         ProcessZoomStart();
         return;
     }
     if (m_PinchStartDistance > 0)
         ProcessZoom(m_PinchStartScale * (distance / m_PinchStartDistance - 1));
+    PanBetween(std::exchange(m_PinchMidpoint, midpoint), midpoint);
+}
+
+// A finger alone, begun on empty space, drags the view while it is zoomed in beyond its start.
+// The finger's point is followed also while a second finger pinches, so that the pan goes on from
+// where the finger is when it is alone again.
+void InputManager::ProcessOneFingerPan() {
+    if (Input::TouchCount() == 0)
+        return;
+    engine::Touch touch = Input::GetTouch(0);
+    engine::Vector2 from = std::exchange(m_PanPoint, touch.Position);
+    bool alone = Input::TouchCount() == 1 && m_FirstTouchOnEmptySpace;
+    if (touch.Phase == TouchPhase::Ended)
+        m_FirstTouchOnEmptySpace = false;
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    if (alone && playground.Zoom() > playground.PresentationSettings->BoardScale)
+        PanBetween(from, touch.Position);
+}
+
+void InputManager::ProcessMousePan() {
+    engine::Vector2 pixels = Input::PanDelta();
+    if (pixels.x != 0 || pixels.y != 0)
+        PanBetween({0, 0}, pixels);
+}
+
+void InputManager::PanBetween(engine::Vector2 from, engine::Vector2 to) {
+    if (from == to)
+        return;
+    PlaygroundController& playground = PlaygroundController::RequiredActiveInstance();
+    if (!playground.MainCamera)
+        return;
+    Vector3 a = playground.MainCamera->ScreenToWorldPoint({from.x, from.y, 0});
+    Vector3 b = playground.MainCamera->ScreenToWorldPoint({to.x, to.y, 0});
+    playground.OnPan(b - a);
 }

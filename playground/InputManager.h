@@ -3,13 +3,15 @@
 #include "engine/OrderedMap.h"
 #include "engine/Ref.h"
 #include "engine/SceneSingleton.h"
+#include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
 #include <string>
 
 // Turns the first touch into the playground's pointer events: a click on a tile, a release, and a
 // move once a frame. Panels block all input by naming a reason while they are open. The wheel and a
-// two-finger pinch zoom the playground.
+// two-finger pinch zoom the playground; two fingers moving together, one finger dragged on empty
+// space while zoomed in, and the mouse with its right or middle button pan it.
 class InputManager : public engine::SceneSingleton<InputManager> {
 public:
     void StartBlockingInput(const std::string& reason);
@@ -31,6 +33,10 @@ private:
     void ProcessZoom(float factor);
     void ProcessWheelZoom();
     void ProcessPinchZoom();
+    void ProcessOneFingerPan();
+    void ProcessMousePan();
+    // Pans the playground by the world distance between two screen points.
+    void PanBetween(engine::Vector2 from, engine::Vector2 to);
 
     engine::OrderedMap<std::string, bool> m_InputBlockReasons;
     engine::Vector3 m_CurrentMousePosition;
@@ -41,4 +47,9 @@ private:
     bool m_Pinching = false;
     float m_PinchStartDistance = 0;
     float m_PinchStartScale = 1;
+    // Where the two fingers' midpoint was in the previous frame.
+    engine::Vector2 m_PinchMidpoint;
+    // The first touch began on empty space: while zoomed in, it pans the view.
+    bool m_FirstTouchOnEmptySpace = false;
+    engine::Vector2 m_PanPoint;
 };

@@ -4,6 +4,7 @@
 #include "core/FragmentController.h"
 #include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
+#include "engine/Application.h"
 #include "engine/LiveRefs.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -11,8 +12,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
+#include "levels/LevelLayoutFile.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/BoardBuilder.h"
+#include "playground/BoardPan.h"
 #include "playground/EndLevelAnimation.h"
 #include "playground/FragmentBuilder.h"
 #include "playground/FragmentDrag.h"
@@ -20,6 +23,7 @@
 #include "playground/InputManager.h"
 #include "playground/LevelCompletion.h"
 #include "playground/LevelFileLoader.h"
+#include "playground/LevelLayoutKeeper.h"
 #include "playground/PlaygroundSounds.h"
 #include "playground/StartLayout.h"
 #include "playground/TapPlacement.h"
@@ -31,6 +35,7 @@
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
+#include <utility>
 
 void PlaygroundController::Awake() {
     s_ActiveInstance = this;
@@ -39,6 +44,7 @@ void PlaygroundController::Awake() {
     GetTransform().SetLocalScale({scale, scale, scale});
     if (const ProgressKeeper* progress = ProgressKeeper::Instance())
         DebugMode = progress->KeptDebugMode().value_or(DebugMode);
+    m_RestPosition = GetTransform().LocalPosition();
 }
 
 void PlaygroundController::Start() {
@@ -56,6 +62,19 @@ void PlaygroundController::Start() {
     }
     UpdateCurrentPicture();
     MorphIntoFinalTiles();
+    if (!CreationMode) {
+        LevelLayoutKeeper(*this).Restore();
+        engine::Ref<PlaygroundController> self(this);
+        m_SaveListener = engine::Application::AddSaveListener([self] {
+            if (PlaygroundController* playground = self.Get())
+                LevelLayoutKeeper(*playground).Save();
+        });
+    }
+}
+
+void PlaygroundController::OnDestroy() {
+    if (m_SaveListener)
+        engine::Application::RemoveSaveListener(std::exchange(m_SaveListener, 0));
 }
 
 void PlaygroundController::Update() {
@@ -281,9 +300,14 @@ void PlaygroundController::OnZoom(float factor) {
     float s =
         std::clamp(m_ScaleOnZoomStart + factor, BoardGeometry::MinZoomScale, BoardGeometry::MaxZoomScale);
     GetTransform().SetLocalScale({s, s, s});
-    engine::Box3 board = Geometry().RectangleUnderZoom(s, GetTransform().LocalPosition());
-    BoardMinWorldCoords = board.Min;
-    BoardMaxWorldCoords = board.Max;
+    m_LevelTouched = true;
+    // Zoomed out around its centre, a board panned to the screen's edge could leave it.
+    BoardPan(*this).KeepBoardInSight();
+}
+
+void PlaygroundController::OnPan(engine::Vector3 worldDelta) {
+    m_LevelTouched = true;
+    BoardPan(*this).By(worldDelta);
 }
 
 // --- Completion ---
@@ -294,5 +318,8 @@ bool PlaygroundController::BoardIsComplete() const {
 
 void PlaygroundController::CompleteLevel() {
     m_LevelIsComplete = true;
+    m_PositionAtCompletion = GetTransform().LocalPosition();
+    // A won level starts afresh when it is played again.
+    LevelLayoutFile::Forget();
     LevelCompletion::Announce();
 }

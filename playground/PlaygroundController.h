@@ -34,8 +34,9 @@ struct PresentationSettings;
 // done by the helpers of this folder: BoardBuilder and FragmentBuilder (the board and the level's
 // fragments), StartLayout (the fragments beside the board), FragmentDrag with PutDownRules (drag
 // and put-down), RenderPriorityList (drawing order), PlaygroundSounds, LevelCompletion and
-// EndLevelAnimation (the won level), BoardGeometry (cells, the board rectangle and the zoom's limits),
-// CreatorEditing (creation mode).
+// EndLevelAnimation (the won level), BoardPan (moving the zoomed view), BoardGeometry (cells, the board
+// rectangle and the zoom's limits), CreatorEditing (creation mode), LevelLayoutKeeper (the level in progress
+// across runs).
 //
 // The state that the other folders read (the board's size, rectangle and zoom, the puzzle root, the
 // quad template, the picture, the settings, the modes, completion and the fragments) is declared by
@@ -64,6 +65,9 @@ public:
     // The fragment a tap has selected, which waits for the tap that puts it down, or null.
     FragmentController* TapSelectedFragment() const;
     float EndLevelAnimTime() const { return m_EndLevelAnimTime; }
+    // Where the playground stood before any pan, and where a pan had left it when the level was won.
+    engine::Vector3 RestPosition() const { return m_RestPosition; }
+    engine::Vector3 PositionAtCompletion() const { return m_PositionAtCompletion; }
 
     void RegeneratePlayground();
     std::vector<FragmentController*>
@@ -99,6 +103,8 @@ public:
     void OnMouseUp();
     void OnZoomStart();
     void OnZoom(float factor);
+    // Moves the view by a world distance; the board stays in sight.
+    void OnPan(engine::Vector3 worldDelta);
 
     static float EaseInOutCubic(float x) { return EndLevelAnimation::EaseInOutCubic(x); }
     static float EaseInOutSine(float x) { return EndLevelAnimation::EaseInOutSine(x); }
@@ -107,6 +113,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     bool AllPuzzlesAreInsideBoard(const FragmentController& fragment) const {
         return Rules().AllTilesOverBoard(fragment);
@@ -127,6 +134,8 @@ private:
     friend class CreationHistory;
     // Selects a tapped fragment and carries it to the next tap, on the tap fields below.
     friend class TapPlacement;
+    // Reads and lays out the placements of the level in progress.
+    friend class LevelLayoutKeeper;
 
     PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
@@ -164,4 +173,11 @@ private:
     engine::Vector3 m_TapPressScreenPosition;
     bool m_TapPressedSelected = false;
     PutDownHistory m_PutDowns;
+    engine::Vector3 m_RestPosition;
+    engine::Vector3 m_PositionAtCompletion;
+    // A fragment was picked up or the view moved, or a kept layout was laid out: only such a level
+    // is kept, so that an untouched one starts with the layout of the screen it starts on.
+    bool m_LevelTouched = false;
+    // The application's save request keeps the level in progress; 0 while none is registered.
+    int m_SaveListener = 0;
 };

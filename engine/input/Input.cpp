@@ -33,6 +33,8 @@ struct State {
     std::vector<Key> FrameKeys;
     float PendingScroll = 0;
     float FrameScroll = 0;
+    Vector2 PendingPan;
+    Vector2 FramePan;
     int LatchedFrame = -1;
 };
 
@@ -100,6 +102,9 @@ void Input::Post(const InputEvent& event) {
     case InputEvent::Kind::Scroll:
         s.PendingScroll += event.Scroll;
         break;
+    case InputEvent::Kind::Pan:
+        s.PendingPan = s.PendingPan + event.Position;
+        break;
     }
 }
 
@@ -116,6 +121,8 @@ void Input::Latch() {
     s.PendingKeys.clear();
     s.FrameScroll = s.PendingScroll;
     s.PendingScroll = 0;
+    s.FramePan = s.PendingPan;
+    s.PendingPan = {};
 }
 
 int Input::TouchCount() {
@@ -144,6 +151,11 @@ bool Input::GetKeyDown(KeyCode key, KeyModifiers modifiers) {
 float Input::ScrollDelta() {
     Latch();
     return S().FrameScroll;
+}
+
+Vector2 Input::PanDelta() {
+    Latch();
+    return S().FramePan;
 }
 
 void Input::Reset() {

@@ -26,6 +26,8 @@ public:
     static bool GetKeyDown(KeyCode key, KeyModifiers modifiers);
     // Wheel notches since the previous frame; positive away from the user.
     static float ScrollDelta();
+    // Screen pixels the mouse moved with its right or middle button held since the previous frame.
+    static Vector2 PanDelta();
 
     // Forgets every pointer, key and pending event; tests.
     static void Reset();

@@ -40,11 +40,15 @@ std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height)
 
 void Display::FollowWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
+        Application::RequestSave();
         Application::Quit();
         return;
     }
-    // Phones send the app to the background; desktops minimise its window.
+    // Phones send the app to the background; desktops minimise its window. Either may be the last
+    // the app hears before it is ended.
     if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+        if (event.type == SDL_APP_WILLENTERBACKGROUND)
+            Application::RequestSave();
         Application::SetPaused(event.type == SDL_APP_WILLENTERBACKGROUND);
         return;
     }
@@ -52,6 +56,7 @@ void Display::FollowWindowEvent(const SDL_Event& event) {
         return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        Application::RequestSave();
         Application::Quit();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -59,6 +64,8 @@ void Display::FollowWindowEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
+        if (!m_Hidden)
+            Application::RequestSave();
         m_Hidden = true;
         Application::SetPaused(true);
         break;

@@ -80,11 +80,21 @@ void HandleButton(const SDL_MouseButtonEvent& button) {
         Input::Post(InputEvent::Up(InputEvent::kMousePointer, at));
 }
 
+// The left button drags as the first touch; the right or middle button, held alone, pans the view.
 void HandleMotion(const SDL_MouseMotionEvent& motion) {
-    if (motion.which == SDL_TOUCH_MOUSEID || !(motion.state & SDL_BUTTON_LMASK))
+    if (motion.which == SDL_TOUCH_MOUSEID)
         return;
-    Input::Post(
-        InputEvent::Move(InputEvent::kMousePointer, MousePixels(motion.windowID, motion.x, motion.y)));
+    if (motion.state & SDL_BUTTON_LMASK) {
+        Input::Post(
+            InputEvent::Move(InputEvent::kMousePointer, MousePixels(motion.windowID, motion.x, motion.y)));
+        return;
+    }
+    if (motion.state & (SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) {
+        // A move is a difference: the origin's own pixels are subtracted, and y runs upwards.
+        Vector2 to = MousePixels(motion.windowID, motion.xrel, motion.yrel);
+        Vector2 origin = MousePixels(motion.windowID, 0, 0);
+        Input::Post(InputEvent::PanBy(to - origin));
+    }
 }
 
 void HandleWheel(const SDL_MouseWheelEvent& wheel) {

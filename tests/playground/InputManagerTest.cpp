@@ -13,7 +13,9 @@
 #include "playground/PlaygroundController.h"
 #include "shell/UIManager.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 using engine::InputEvent;
@@ -31,6 +33,12 @@ const char* kOneFragment = "1\n0|1|2|3|4|100|101|102|103|104|200|201|202|203|204
                            "402|403|404\n0|-8\n";
 
 const Vector3 kEmptySpace{0, 4.5f, 0};
+
+void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
 
 class InputManagerTest : public PlayTest {
 protected:
@@ -212,5 +220,81 @@ TEST_F(InputManagerTest, ATouchThatBeginsOnAControlIsTheUIsAlone) {
     Frames(2);
     EXPECT_TRUE(Manager().IsInputBlocked()) << "the options opened";
     EXPECT_EQ(Column()->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+}
+
+TEST_F(InputManagerTest, TwoFingersMovingTogetherPanTheView) {
+    StartLevel(kTwoFragments);
+    Vector3 before = Column()->GetTransform().Position();
+    Down({-1, 4, 0}, 1);
+    Down({1, 4, 0}, 2);
+    Move({-1, 3, 0}, 1);
+    Move({1, 3, 0}, 2);
+    ExpectNear(Playground().GetTransform().LocalPosition(), {0, -1, 0}, "the playground");
+    EXPECT_NEAR(Playground().GetTransform().LocalScale().x, 1, 1e-4f);
+    ExpectNear(Column()->GetTransform().Position(), before + Vector3(0, -1, 0), "a fragment goes along");
+    // The board rectangle, and with it the cells under the fragments, follows the view.
+    EXPECT_NEAR(Playground().BoardMinWorldCoords.y, -3.5f, 1e-4f);
+    EXPECT_NEAR(Playground().BoardMaxWorldCoords.y, 1.5f, 1e-4f);
+    Up({-1, 3, 0}, 1);
+    Up({1, 3, 0}, 2);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+}
+
+TEST_F(InputManagerTest, OneFingerOnEmptySpacePansOnlyWhileZoomedIn) {
+    StartLevel(kTwoFragments);
+    struct Case {
+        float Zoom;
+        Vector3 Pan;
+    };
+    for (Case c : {Case{1, {0, 0, 0}}, Case{2, {1, -0.5f, 0}}}) {
+        Playground().GetTransform().SetLocalPosition({});
+        Playground().OnZoomStart();
+        Playground().OnZoom(c.Zoom - Playground().Zoom());
+        Down(kEmptySpace);
+        Move(kEmptySpace + Vector3(0.5f, 0, 0));
+        Move(kEmptySpace + Vector3(1, -0.5f, 0));
+        Up(kEmptySpace + Vector3(1, -0.5f, 0));
+        ExpectNear(Playground().GetTransform().LocalPosition(), c.Pan, "zoom " + std::to_string(c.Zoom));
+        EXPECT_EQ(Column()->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    }
+}
+
+// However far the view is pushed, a tenth of the visible width and height keeps showing the board.
+TEST_F(InputManagerTest, APanNeverTakesTheBoardOutOfSight) {
+    StartLevel(kTwoFragments);
+    engine::Camera& camera = *Playground().MainCamera;
+    Vector3 low = camera.ScreenToWorldPoint({0, 0, 0});
+    Vector3 high = camera.ScreenToWorldPoint(
+        {static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()), 0});
+    float keepX = 0.1f * (high.x - low.x), keepY = 0.1f * (high.y - low.y);
+    for (Vector3 push : {Vector3(60, 0, 0), Vector3(-60, 0, 0), Vector3(0, 60, 0), Vector3(0, -60, 0)}) {
+        Playground().GetTransform().SetLocalPosition({});
+        Playground().OnZoomStart();
+        Playground().OnZoom(3 - Playground().Zoom());
+        Down(kEmptySpace);
+        Move(kEmptySpace + push);
+        Up(kEmptySpace + push);
+        const Vector3 min = Playground().BoardMinWorldCoords, max = Playground().BoardMaxWorldCoords;
+        float seenX = std::min(max.x, high.x) - std::max(min.x, low.x);
+        float seenY = std::min(max.y, high.y) - std::max(min.y, low.y);
+        EXPECT_NEAR(push.x != 0 ? seenX : seenY, push.x != 0 ? keepX : keepY, 1e-3f)
+            << push.x << "," << push.y;
+        // Zoomed out again around its centre, the board is brought back into sight.
+        Playground().OnZoomStart();
+        Playground().OnZoom(0.2f - Playground().Zoom());
+        const Vector3 small = Playground().BoardMinWorldCoords, large = Playground().BoardMaxWorldCoords;
+        EXPECT_GE(std::min(large.x, high.x) - std::max(small.x, low.x), std::min(keepX, 1.0f) - 1e-3f);
+        EXPECT_GE(std::min(large.y, high.y) - std::max(small.y, low.y), std::min(keepY, 1.0f) - 1e-3f);
+    }
+}
+
+TEST_F(InputManagerTest, TheMousePansWithItsRightOrMiddleButton) {
+    StartLevel(kTwoFragments);
+    engine::Camera& camera = *Playground().MainCamera;
+    Vector3 expected = camera.ScreenToWorldPoint({30, -20, 0}) - camera.ScreenToWorldPoint({0, 0, 0});
+    engine::Input::Post(InputEvent::PanBy({30, -20}));
+    Frames(1);
+    ExpectNear(Playground().GetTransform().LocalPosition(), expected, "the playground");
     EXPECT_EQ(Playground().ActiveFragment(), nullptr);
 }

@@ -1,6 +1,8 @@
 // The page's save folder: what the program commits there is copied to the browser's IndexedDB
 // (web/prerun.js mounts the folder and queues the copies, so that two never overlap), and a page
-// that is hidden stores the progress at once, since a phone may end a hidden page without warning.
+// that is hidden stores the progress and the level in progress at once, since a phone may end a
+// hidden page without warning.
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Preferences.h"
 
@@ -18,5 +20,6 @@ void CopyToIndexedDb() {
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void fragmora_page_hidden() {
+    engine::Application::RequestSave();
     engine::Preferences::Save();
 }

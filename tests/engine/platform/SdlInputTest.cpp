@@ -16,6 +16,17 @@ SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
     return event;
 }
 
+SDL_Event MouseMotion(Uint32 buttons, int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.state = buttons;
+    event.motion.x = 100;
+    event.motion.y = 100;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    return event;
+}
+
 class SdlInputTest : public EngineTest {};
 
 // The debug key D must not fire while an author types a file name, yet the field's Backspace must.
@@ -71,6 +82,28 @@ TEST_F(SdlInputTest, ShortcutsCarryTheirModifiers) {
         EXPECT_TRUE(engine::Input::GetKeyDown(c.key, c.modifiers)) << c.sym << " " << c.mod;
         EXPECT_FALSE(engine::Input::GetKeyDown(c.key, KeyModifiers::None)) << c.sym << " " << c.mod;
         engine::TextInput::Stop();
+    }
+}
+
+// The right or middle button pans by the mouse's move (y upwards); the left one drags, as the first
+// touch, and pans nothing.
+TEST_F(SdlInputTest, TheRightOrMiddleButtonPansTheView) {
+    struct Case {
+        Uint32 buttons;
+        engine::Vector2 pan;
+    };
+    const Case table[] = {
+        {SDL_BUTTON_RMASK, {5, -3}},
+        {SDL_BUTTON_MMASK, {5, -3}},
+        {SDL_BUTTON_LMASK, {0, 0}},
+        {0, {0, 0}},
+    };
+    for (const Case& c : table) {
+        ResetEngine();
+        engine::SdlInput::HandleEvent(MouseMotion(c.buttons, 5, 3));
+        engine::SdlInput::HandleEvent(MouseMotion(c.buttons, 0, 0));
+        Frames(1);
+        EXPECT_EQ(engine::Input::PanDelta(), c.pan) << c.buttons;
     }
 }
 
