@@ -86,8 +86,11 @@ void LevelLayoutKeeper::Restore() const {
     std::string problem = layout->LevelFile != progress->CurrentLevelFile()
                               ? "it was kept for " + layout->LevelFile
                               : Apply(*layout);
-    if (problem.empty())
+    if (problem.empty()) {
+        engine::Log::Info("The level in progress is laid out as it was left: " +
+                          std::to_string(layout->Fragments.size()) + " fragments");
         return;
+    }
     engine::Log::Warning("The level in progress in " + LevelLayoutFile::Path().string() + " does not fit " +
                          progress->CurrentLevelFile() + " and is dropped: " + problem);
     LevelLayoutFile::Forget();

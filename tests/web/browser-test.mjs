@@ -1,8 +1,9 @@
 // Plays the web build in headless Chromium as a phone would show it (390 x 844 CSS pixels at a
 // device pixel ratio of 3, touch): two levels by autoplay, whose touches are the page's own touch
 // events; a real tap that lets the sound start; the stored level in IndexedDB, kept across a
-// reload and used by the next run; the progress flushed when the page is hidden; and the page
-// starting again with the server gone (its offline copy).
+// reload and used by the next run; the progress flushed when the page is hidden; a fragment held
+// above the finger by touch and not by the mouse, and a reload mid-level that finds it where it was;
+// and the page starting again with the server gone (its offline copy).
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N]
 //
@@ -80,10 +81,10 @@ const browser = await puppeteer.launch({
 });
 
 const log = [];
-async function openPhone(context = browser) {
+async function openPhone(context = browser, phone = true) {
   const page = await context.newPage();
   await page.emulate({
-    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: phone, hasTouch: phone },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
       'Chrome/126.0 Mobile Safari/537.36',
   });
@@ -114,16 +115,23 @@ function waitForLog(pattern, from, timeout) {
 const firstFrame = (page) => page.waitForFunction(() => window.Module && Module.fragmoraFirstFrame,
   { timeout: kStartTimeout, polling: 50 }).then((handle) => handle.jsonValue());
 
-// The save folder as IndexedDB holds it, read past the program.
-const storedPreferences = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+// A file of the save folder as IndexedDB holds it, read past the program; null when it has none.
+const storedFile = (page, name) => page.evaluate((name) => new Promise((resolve, reject) => {
   const open = indexedDB.open('/data');
   open.onerror = () => reject(new Error('IndexedDB /data cannot be opened'));
   open.onsuccess = () => {
-    const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/preferences.json');
-    read.onerror = () => reject(new Error('preferences.json cannot be read'));
+    if (!open.result.objectStoreNames.contains('FILE_DATA')) { resolve(null); return; }
+    const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + name);
+    read.onerror = () => reject(new Error(name + ' cannot be read'));
     read.onsuccess = () => resolve(read.result ? new TextDecoder().decode(read.result.contents) : null);
   };
-}));
+}), name);
+const storedPreferences = (page) => storedFile(page, 'preferences.json');
+const storedLayout = async (page) => {
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  const text = await storedFile(page, 'level-in-progress.json');
+  return text ? JSON.parse(text) : null;
+};
 const storedLevel = async (page) => {
   const text = await storedPreferences(page);
   return text ? JSON.parse(text).LevelNum : null;
@@ -247,7 +255,76 @@ try {
   check('a touch wakes it', woken !== null, woken);
   await fresh.close();
 
-  // 5. With the server gone, the page starts from its offline copy.
+  // 5. By touch a fragment is held above the finger, with the mouse it is not; a reload mid-level
+  // finds it where it was. Each in a profile of its own, on level 1 with the same start layout.
+  const levelInPlay = async (context, phone) => {
+    const played = await openPhone(context, phone);
+    const start = log.length;
+    await played.goto(base + '?seed=9', { waitUntil: 'load' });
+    await waitForLog(/Scene 2 \(Main\) is built/, start, kStartTimeout);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    return played;
+  };
+  const phoneContext = await browser.createBrowserContext();
+  const phone = await levelInPlay(phoneContext, true);
+  const coarse = await phone.evaluate(() => matchMedia('(pointer: coarse)').matches);
+  // A fragment is dragged down, away from the board, from each spot of the heap in turn until one
+  // takes a fragment (and so keeps the level).
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const kDrag = 100;
+  let spot = null, lifted = null;
+  for (const y of [650, 700, 600, 750]) {
+    for (const x of [195, 110, 280, 60, 330]) {
+      await phone.touchscreen.touchStart(x, y);
+      await pause(100);
+      for (let step = 1; step <= 5; ++step) {
+        await phone.touchscreen.touchMove(x, y + kDrag * step / 5);
+        await pause(50);
+      }
+      await phone.touchscreen.touchEnd();
+      await pause(300);
+      lifted = await storedLayout(phone);
+      if (lifted) { spot = { x, y }; break; }
+    }
+    if (spot) break;
+  }
+  const deskContext = await browser.createBrowserContext();
+  const desk = await levelInPlay(deskContext, false);
+  const fine = await desk.evaluate(() => !matchMedia('(pointer: coarse)').matches);
+  let still = null;
+  if (spot) {
+    await desk.mouse.move(spot.x, spot.y);
+    await desk.mouse.down();
+    await pause(100);
+    for (let step = 1; step <= 5; ++step) {
+      await desk.mouse.move(spot.x, spot.y + kDrag * step / 5);
+      await pause(50);
+    }
+    await desk.mouse.up();
+    await pause(300);
+    still = await storedLayout(desk);
+  }
+  const last = (layout) => layout && layout.Fragments[layout.Fragments.length - 1];
+  const lift = lifted && still ? [last(lifted).Position[0] - last(still).Position[0],
+    last(lifted).Position[1] - last(still).Position[1]] : null;
+  check('a fragment taken by touch is held 0.6 units above the finger, by the mouse not at all',
+    coarse && fine && lift && Math.abs(lift[0]) < 1e-3 && Math.abs(lift[1] - 0.6) < 1e-3,
+    { coarse, fine, spot, lift });
+  await desk.close();
+  await deskContext.close();
+
+  const reloaded = log.length;
+  await phone.reload({ waitUntil: 'load' });
+  const laidOut = await waitForLog(/The level in progress is laid out as it was left/, reloaded, kStartTimeout)
+    .then(() => true, () => false);
+  await pause(500);
+  const kept = await storedLayout(phone);
+  check('a reload mid-level finds the fragments where they were',
+    laidOut && lifted && JSON.stringify(kept) === JSON.stringify(lifted), { laidOut, kept: Boolean(kept) });
+  await phone.close();
+  await phoneContext.close();
+
+  // 6. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();
