@@ -3,7 +3,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
 #include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/UserDirectories.h"
 
 #include <string>
 #include <system_error>
@@ -15,13 +15,13 @@ constexpr const char* kFileName = "level-in-progress.json";
 } // namespace
 
 std::filesystem::path LevelLayoutFile::Path() {
-    const std::filesystem::path preferences = engine::Preferences::FilePath();
-    return preferences.empty() ? std::filesystem::path() : preferences.parent_path() / kFileName;
+    const std::filesystem::path& state = engine::UserDirectories::State();
+    return state.empty() ? std::filesystem::path() : state / kFileName;
 }
 
 void LevelLayoutFile::Write(const LevelLayout& layout) {
     const std::filesystem::path file = Path();
-    if (file.empty())
+    if (file.empty() || !engine::UserDirectories::MakeState())
         return;
     std::string problem;
     if (!engine::AtomicFile::Write(file, layout.ToText(), &problem))

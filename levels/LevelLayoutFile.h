@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-// Where the level in progress is kept between runs: "level-in-progress.json" in the data folder,
-// beside the preferences (on the page, the folder that IndexedDB keeps). Without a data folder
+// Where the level in progress is kept between runs: "level-in-progress.json" in the state dir (on
+// the page, which gives its data dir, that folder, which IndexedDB keeps). Without a state dir
 // nothing is kept.
 class LevelLayoutFile {
 public:

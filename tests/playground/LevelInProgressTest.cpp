@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/UserDirectories.h"
 #include "engine/input/Input.h"
 #include "levels/LevelLayoutFile.h"
 #include "levels/ProgressKeeper.h"
@@ -48,6 +49,12 @@ struct Placement {
 
 class LevelInProgressTest : public PlayTest {
 protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        KeepStateInTheDataDir();
+    }
+    // As a run given its own data dir does.
+    void KeepStateInTheDataDir() { engine::UserDirectories::Set(m_Data, m_Data); }
     // Back to front.
     std::vector<Placement> Placements() const {
         std::vector<Placement> all;
@@ -75,6 +82,7 @@ protected:
         ASSERT_TRUE(engine::Preferences::Save());
         ResetEngine();
         engine::Preferences::Open(m_Data);
+        KeepStateInTheDataDir();
         engine::Input::Reset();
     }
     void StartProgram(const std::string& levelFile) {
