@@ -3,6 +3,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/LogCapture.h"
 #include "support/TestDirectory.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 int TemporaryFiles(const fs::path& dir) {
     int count = 0;
-    for (const std::string& name : Names(dir))
+    for (const std::string& name : FileNames(dir))
         count += name.find(".tmp.") != std::string::npos;
     return count;
 }
@@ -41,7 +26,7 @@ int TemporaryFiles(const fs::path& dir) {
 struct Commits {
     static inline fs::path Levels;
     static inline std::vector<std::set<std::string>> Seen;
-    static void Record() { Seen.push_back(Names(Levels)); }
+    static void Record() { Seen.push_back(FileNames(Levels)); }
 };
 
 class LevelCatalogueTest : public testing::Test {
@@ -50,8 +35,8 @@ protected:
         fs::remove_all(m_Assets);
         fs::create_directories(m_Assets / "levels");
         fs::create_directories(m_Assets / "settings");
-        WriteAll(Catalogue(), kCatalogue);
-        WriteAll(m_Assets / "levels/level_01.txt", "0\n");
+        WriteWholeFile(Catalogue(), kCatalogue);
+        WriteWholeFile(m_Assets / "levels/level_01.txt", "0\n");
         Commits::Levels = m_Assets / "levels";
         Commits::Seen.clear();
         engine::AtomicFile::SetCommitHook(Commits::Record);
@@ -77,15 +62,15 @@ protected:
 TEST_F(LevelCatalogueTest, TheLevelsFilesTakeTheirNamesOnlyAfterTheCatalogue) {
     std::string error;
     ASSERT_TRUE(Add(error)) << error;
-    EXPECT_EQ(ReadAll(m_Assets / "levels/level_02.jpg"), "jpeg bytes");
-    EXPECT_EQ(ReadAll(m_Assets / "levels/level_02.txt"), "1\n0\n0|0\n");
-    EXPECT_NE(ReadAll(Catalogue()).find("level_02.txt"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(m_Assets / "levels/level_02.jpg"), "jpeg bytes");
+    EXPECT_EQ(ReadWholeFile(m_Assets / "levels/level_02.txt"), "1\n0\n0|0\n");
+    EXPECT_NE(ReadWholeFile(Catalogue()).find("level_02.txt"), std::string::npos);
     ASSERT_FALSE(Commits::Seen.empty());
     const std::set<std::string>& atCatalogue = Commits::Seen.front();
     EXPECT_FALSE(atCatalogue.contains("level_02.jpg"));
     EXPECT_FALSE(atCatalogue.contains("level_02.txt"));
     EXPECT_EQ(TemporaryFiles(m_Assets / "levels"), 0);
-    EXPECT_EQ(Names(m_Assets / "levels"),
+    EXPECT_EQ(FileNames(m_Assets / "levels"),
               (std::set<std::string>{"level_01.txt", "level_02.jpg", "level_02.txt"}));
 }
 
@@ -115,27 +100,27 @@ TEST_F(LevelCatalogueTest, WhenOneOfTheThreeCannotBeWrittenNoneIsLeft) {
         std::string error;
         EXPECT_FALSE(Add(error));
         EXPECT_NE(error.find(c.Mentions), std::string::npos) << error;
-        EXPECT_EQ(ReadAll(blocked.filename() == "levels.json" ? m_Assets / "catalogue-elsewhere.json"
-                                                              : Catalogue()),
+        EXPECT_EQ(ReadWholeFile(blocked.filename() == "levels.json" ? m_Assets / "catalogue-elsewhere.json"
+                                                                    : Catalogue()),
                   kCatalogue);
         std::set<std::string> expected = {"level_01.txt"};
         if (blocked.parent_path().filename() == "levels")
             expected.insert(blocked.filename().string());
-        EXPECT_EQ(Names(m_Assets / "levels"), expected);
+        EXPECT_EQ(FileNames(m_Assets / "levels"), expected);
         EXPECT_EQ(TemporaryFiles(m_Assets / "settings"), 0);
     }
 }
 
 // A run killed after writing the temporary files leaves them; the next addition removes them.
 TEST_F(LevelCatalogueTest, TemporaryFilesOfAKilledAdditionAreRemovedByTheNext) {
-    WriteAll(m_Assets / "levels/level_02.jpg.tmp.Xy12Zw", "half a pict");
-    WriteAll(m_Assets / "settings/levels.json.tmp.Ab34Cd", "{\n  \"Lev");
-    WriteAll(m_Assets / "levels/notes.txt", "not the game's");
+    WriteWholeFile(m_Assets / "levels/level_02.jpg.tmp.Xy12Zw", "half a pict");
+    WriteWholeFile(m_Assets / "settings/levels.json.tmp.Ab34Cd", "{\n  \"Lev");
+    WriteWholeFile(m_Assets / "levels/notes.txt", "not the game's");
     std::string error;
     ASSERT_TRUE(Add(error)) << error;
     EXPECT_EQ(TemporaryFiles(m_Assets / "levels"), 0);
     EXPECT_EQ(TemporaryFiles(m_Assets / "settings"), 0);
-    EXPECT_EQ(ReadAll(m_Assets / "levels/notes.txt"), "not the game's");
+    EXPECT_EQ(ReadWholeFile(m_Assets / "levels/notes.txt"), "not the game's");
 }
 
 } // namespace

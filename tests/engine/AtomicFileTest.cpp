@@ -1,6 +1,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/LogCapture.h"
 #include "support/TestDirectory.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 class AtomicFileTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::remove_all(m_Root);
         fs::create_directories(m_Dir);
-        WriteAll(m_Root / "victim", "the victim");
+        WriteWholeFile(m_Root / "victim", "the victim");
     }
     void TearDown() override { fs::remove_all(m_Root); }
 
@@ -55,11 +40,11 @@ TEST_F(AtomicFileTest, APlantedTemporaryLinkIsNotFollowed) {
     for (const char* content : {"{}", "{\"a\": 1}"}) {
         std::string error;
         ASSERT_TRUE(AtomicFile::Write(m_Dir / "preferences.json", content, &error)) << error;
-        EXPECT_EQ(ReadAll(m_Dir / "preferences.json"), content);
+        EXPECT_EQ(ReadWholeFile(m_Dir / "preferences.json"), content);
     }
-    EXPECT_EQ(ReadAll(m_Root / "victim"), "the victim");
+    EXPECT_EQ(ReadWholeFile(m_Root / "victim"), "the victim");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_Dir / "preferences.json.tmp")));
-    EXPECT_EQ(Names(m_Dir), (std::set<std::string>{"preferences.json", "preferences.json.tmp"}));
+    EXPECT_EQ(FileNames(m_Dir), (std::set<std::string>{"preferences.json", "preferences.json.tmp"}));
 }
 
 // Only a regular file is replaced: anything else stays as it is, with an error naming the path.
@@ -99,9 +84,9 @@ TEST_F(AtomicFileTest, ATargetThatIsNoRegularFileIsRefused) {
         EXPECT_NE(error.find(c.Kind), std::string::npos) << error;
         EXPECT_EQ(log.Count(LogLevel::Error, target.string()), 1);
         EXPECT_EQ(fs::symlink_status(target).type(), before);
-        EXPECT_EQ(ReadAll(m_Root / "victim"), "the victim");
+        EXPECT_EQ(ReadWholeFile(m_Root / "victim"), "the victim");
         EXPECT_FALSE(fs::exists(m_Root / "absent"));
-        EXPECT_EQ(Names(m_Dir).size(), 1u) << "no temporary file is left";
+        EXPECT_EQ(FileNames(m_Dir).size(), 1u) << "no temporary file is left";
         fs::remove(target);
     }
 }
@@ -109,7 +94,7 @@ TEST_F(AtomicFileTest, ATargetThatIsNoRegularFileIsRefused) {
 // The steps one by one: a target that turns into a link while the new file is written is not
 // replaced either.
 TEST_F(AtomicFileTest, ATargetSwappedForALinkBeforeTheCommitIsKept) {
-    WriteAll(m_Dir / "state.json", "old");
+    WriteWholeFile(m_Dir / "state.json", "old");
     AtomicFile replacement(m_Dir / "state.json");
     ASSERT_TRUE(replacement.Append("new", true));
     fs::remove(m_Dir / "state.json");
@@ -119,8 +104,8 @@ TEST_F(AtomicFileTest, ATargetSwappedForALinkBeforeTheCommitIsKept) {
     EXPECT_FALSE(replacement.Commit(&error));
     EXPECT_NE(error.find("a symbolic link"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_Dir / "state.json")));
-    EXPECT_EQ(ReadAll(m_Root / "victim"), "the victim");
-    EXPECT_EQ(Names(m_Dir), std::set<std::string>{"state.json"});
+    EXPECT_EQ(ReadWholeFile(m_Root / "victim"), "the victim");
+    EXPECT_EQ(FileNames(m_Dir), std::set<std::string>{"state.json"});
 }
 
 // What a killed run left under the writer's temporary names goes; anything else stays, and so does
@@ -131,7 +116,7 @@ TEST_F(AtomicFileTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
                                         "link.tmp.Ab12Cd",  "dir.tmp.Ab12Cd"};
     for (const char* name : {"preferences.json", "notes.tmp", "notes.tmp.1", "a.tmp.abc", "x.tmp.ABC-12",
                              ".tmp.Ab12Cd", "preferences.json.tmp.k3Jx9Q", "analytics-state.json.tmp.000000"})
-        WriteAll(m_Dir / name, "x");
+        WriteWholeFile(m_Dir / name, "x");
     fs::create_symlink(m_Root / "victim", m_Dir / "link.tmp.Ab12Cd");
     fs::create_directory(m_Dir / "dir.tmp.Ab12Cd");
     AtomicFile inProgress(m_Dir / "live.json");
@@ -140,13 +125,13 @@ TEST_F(AtomicFileTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
     LogCapture log;
     EXPECT_EQ(AtomicFile::RemoveLeftovers(m_Dir), 2);
     EXPECT_EQ(log.Count(LogLevel::Info, m_Dir.string()), 1);
-    std::set<std::string> names = Names(m_Dir);
+    std::set<std::string> names = FileNames(m_Dir);
     std::erase_if(names, [](const std::string& name) { return name.starts_with("live.json.tmp."); });
     EXPECT_EQ(names, kept);
-    EXPECT_EQ(ReadAll(m_Root / "victim"), "the victim");
+    EXPECT_EQ(ReadWholeFile(m_Root / "victim"), "the victim");
 
     EXPECT_TRUE(inProgress.Commit());
-    EXPECT_EQ(ReadAll(m_Dir / "live.json"), "still being written");
+    EXPECT_EQ(ReadWholeFile(m_Dir / "live.json"), "still being written");
     EXPECT_EQ(AtomicFile::RemoveLeftovers(m_Dir), 0);
 }
 

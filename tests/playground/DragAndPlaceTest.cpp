@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceKind.h"
 #include "playground/PlaygroundController.h"
+#include "support/FourFragmentLevel.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,13 +17,6 @@ using engine::Vector3;
 
 namespace {
 
-// A: the 2 × 2 square at the lower left; B: the right column; C: the single cell (2, 0); D: the rest.
-const char* kFourFragments = "4\n"
-                             "0|1|100|101\n"
-                             "400|401|402|403|404\n"
-                             "200\n"
-                             "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
-                             "-3|-8\n-2|-8\n1|-8\n4|-8\n";
 constexpr int A = 0, B = 400, C = 200;
 
 // Off the centre of a cell by less than half a cell: a put-down snaps it back to the centre.

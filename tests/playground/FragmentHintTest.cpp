@@ -8,6 +8,7 @@
 #include "playground/PlaygroundController.h"
 #include "services/AnalyticsManager.h"
 #include "services/IAnalyticsProvider.h"
+#include "support/FourFragmentLevel.h"
 
 #include <string>
 #include <vector>
@@ -15,13 +16,6 @@
 using engine::Vector3;
 
 namespace {
-
-const char* kFourFragments = "4\n"
-                             "0|1|100|101\n"
-                             "400|401|402|403|404\n"
-                             "200\n"
-                             "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
-                             "-3|-8\n-2|-8\n1|-8\n4|-8\n";
 
 // Writes down the custom events it gets, with their parameters.
 class EventRecorder : public engine::Behaviour<EventRecorder>, public IAnalyticsProvider {

@@ -4,18 +4,12 @@
 #include "core/PuzzleTile.h"
 #include "engine/input/Input.h"
 #include "playground/PlaygroundController.h"
+#include "support/FourFragmentLevel.h"
 
 using engine::InputEvent;
 using engine::Vector3;
 
 namespace {
-
-const char* kFourFragments = "4\n"
-                             "0|1|100|101\n"
-                             "400|401|402|403|404\n"
-                             "200\n"
-                             "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
-                             "-3|-8\n-2|-8\n1|-8\n4|-8\n";
 
 void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;

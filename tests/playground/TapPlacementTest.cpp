@@ -5,17 +5,11 @@
 #include "engine/input/Input.h"
 #include "playground/PlaygroundController.h"
 #include "playground/TapPlacement.h"
+#include "support/FourFragmentLevel.h"
 
 using engine::Vector3;
 
 namespace {
-
-const char* kFourFragments = "4\n"
-                             "0|1|100|101\n"
-                             "400|401|402|403|404\n"
-                             "200\n"
-                             "2|3|4|102|103|104|201|202|203|204|300|301|302|303|304\n"
-                             "-3|-8\n-2|-8\n1|-8\n4|-8\n";
 
 void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
     EXPECT_NEAR((actual - expected).Length(), 0, 1e-4f) << what;
