@@ -1,7 +1,7 @@
 #include "app/ConsoleScene.h"
 
 #include "app/GameAssets.h"
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "engine/Camera.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
@@ -28,7 +28,7 @@ engine::Transform& Of(engine::Component& component) {
     return component.GetSceneObject().GetTransform();
 }
 
-engine::InputField* Field(const UiFactory& ui, engine::Transform& root, const char* name, float y,
+engine::InputField* Field(const UIFactory& ui, engine::Transform& root, const char* name, float y,
                           const char* caption, const char* text) {
     ui.Label("Caption", root, {kTop, {0, y}, {900, 60}}, caption, 36, false, kSoft);
     engine::Image* box = ui.Picture(name, root, {kTop, {0, y - 70}, {900, 120}}, "input_field",
@@ -45,7 +45,7 @@ engine::InputField* Field(const UiFactory& ui, engine::Transform& root, const ch
     return field;
 }
 
-void TransferButton(const UiFactory& ui, engine::Transform& root, const char* name, const char* caption,
+void TransferButton(const UIFactory& ui, engine::Transform& root, const char* name, const char* caption,
                     float x, std::function<void()> onClick) {
     engine::Button* button =
         ui.MakeButton(name, root, {kTop, {x, -1080}, {400, 130}}, "button_plain", std::move(onClick));
@@ -61,8 +61,8 @@ void ConsoleScene::Build(const GameAssets& assets) {
     auto* camera = engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
     camera->BackgroundColor = kBackdrop;
 
-    const UiFactory ui(assets.Ui.get());
-    engine::Canvas* canvas = UiFactory::MakeCanvas("Console", 0);
+    const UIFactory ui(assets.UI.get());
+    engine::Canvas* canvas = UIFactory::MakeCanvas("Console", 0);
     engine::Transform& root = canvas->GetSceneObject().GetTransform();
     auto* console = canvas->GetSceneObject().AddComponent<CryptoManager>();
     console->Files = ConsoleSettings::Load(assets.SettingsDir / "console.json",

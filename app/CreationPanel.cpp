@@ -2,7 +2,7 @@
 
 #include "app/Game.h"
 #include "app/GameAssets.h"
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "authoring/CreationStatusLabel.h"
 #include "authoring/GeneratorEngine.h"
 #include "engine/NumberText.h"
@@ -27,9 +27,9 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite = UiFactory::kCream;
+const Color kWhite = UIFactory::kCream;
 const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.75f};
-const Color kInk = UiFactory::kInk;
+const Color kInk = UIFactory::kInk;
 // The text of a field whose value the generator refused.
 const Color kRefused{1, 0.45f, 0.4f, 1};
 constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
@@ -51,8 +51,8 @@ std::function<void()> OnActive(std::function<void(T&)> action) {
     };
 }
 
-engine::InputField* Field(const UiFactory& ui, Transform& parent, const char* name,
-                          const UiFactory::Place& place, const std::string& text, int characterLimit) {
+engine::InputField* Field(const UIFactory& ui, Transform& parent, const char* name,
+                          const UIFactory::Place& place, const std::string& text, int characterLimit) {
     engine::Image* box = ui.Picture(name, parent, place, "input_field",
                                     ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
     box->RaycastTarget = true;
@@ -65,7 +65,7 @@ engine::InputField* Field(const UiFactory& ui, Transform& parent, const char* na
     return field;
 }
 
-void Button(const UiFactory& ui, Transform& parent, const char* name, const UiFactory::Place& place,
+void Button(const UIFactory& ui, Transform& parent, const char* name, const UIFactory::Place& place,
             const char* caption, std::function<void()> onClick) {
     engine::Button* button = ui.MakeButton(name, parent, place, "button_plain", std::move(onClick));
     // Inside the button's rounded ends; a longer caption shrinks.
@@ -74,7 +74,7 @@ void Button(const UiFactory& ui, Transform& parent, const char* name, const UiFa
 }
 
 // The three fields of the generator, each with its caption, calling the setters as the text changes.
-void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator) {
+void BuildGeneratorRow(const UIFactory& ui, Transform& root, GeneratorEngine& generator) {
     struct Entry {
         const char* Name;
         const char* Caption;
@@ -116,8 +116,8 @@ void BuildGeneratorRow(const UiFactory& ui, Transform& root, GeneratorEngine& ge
     }
 }
 
-engine::Button* Button(const UiFactory& ui, Transform& parent, const char* name,
-                       const UiFactory::Place& place, const char* caption,
+engine::Button* Button(const UIFactory& ui, Transform& parent, const char* name,
+                       const UIFactory::Place& place, const char* caption,
                        CreationPanelController& controller, void (CreationPanelController::*action)()) {
     engine::Button* button = ui.MakeButton(name, parent, place, "button_plain",
                                            [ref = engine::Ref<CreationPanelController>(&controller), action] {
@@ -129,7 +129,7 @@ engine::Button* Button(const UiFactory& ui, Transform& parent, const char* name,
 }
 
 // Asked before a save replaces a file; it covers the row of the game buttons while it shows.
-void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelController& controller) {
+void BuildConfirmation(const UIFactory& ui, Transform& root, CreationPanelController& controller) {
     engine::Image* card = ui.Picture("ReplaceConfirmation", root, {kBottom, {0, kGameRowY - 6}, {1060, 92}},
                                      nullptr, Color{0.08f, 0.09f, 0.16f, 0.96f});
     card->RaycastTarget = true;
@@ -145,7 +145,7 @@ void BuildConfirmation(const UiFactory& ui, Transform& root, CreationPanelContro
 
 // The level file's name with its controls, the game's row and the status line under them.
 // Returns the status line, the lowest of the rows at the top.
-engine::RectTransform* BuildFileRow(const UiFactory& ui, Transform& root, GeneratorEngine& generator,
+engine::RectTransform* BuildFileRow(const UIFactory& ui, Transform& root, GeneratorEngine& generator,
                                     CreationPanelController& controller) {
     engine::InputField* name = Field(ui, root, "FilenameField", {kTop, {-250, -206}, {520, 84}}, "", 64);
     generator.FilenameInput = name;
@@ -167,7 +167,7 @@ engine::RectTransform* BuildFileRow(const UiFactory& ui, Transform& root, Genera
 }
 
 // Returns a button of the editing row, the highest of the rows at the bottom.
-engine::RectTransform* BuildActionRow(const UiFactory& ui, Transform& root,
+engine::RectTransform* BuildActionRow(const UIFactory& ui, Transform& root,
                                       CreationPanelController& controller) {
     struct Entry {
         const char* Name;
@@ -193,9 +193,9 @@ engine::RectTransform* BuildActionRow(const UiFactory& ui, Transform& root,
 } // namespace
 
 void CreationPanel::Build(const GameAssets& assets) {
-    const UiFactory ui(assets.Ui.get());
+    const UIFactory ui(assets.UI.get());
     // Below the game's UI, so that the options panel's dimming covers it and stops its presses.
-    engine::Canvas* canvas = UiFactory::MakeCanvas("CreationUI", -1);
+    engine::Canvas* canvas = UIFactory::MakeCanvas("CreationUI", -1);
     engine::SceneObject& root = canvas->GetSceneObject();
     auto* generator = root.AddComponent<GeneratorEngine>();
     auto* controller = root.AddComponent<CreationPanelController>();

@@ -91,7 +91,7 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (!StartServices(options))
         return 1;
-    StoreReviewClient::SetPrompt([ui = assets.Ui](std::function<void(bool)> closed) {
+    StoreReviewClient::SetPrompt([ui = assets.UI](std::function<void(bool)> closed) {
         ReviewDialog::Show(ui.get(), std::move(closed));
     });
     if (options.Create)

@@ -9,7 +9,7 @@
 
 GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     // The UI's images decode meanwhile; a failure there is thrown by get() below.
-    std::future<UiAssets> ui = std::async(engine::Concurrency::AsyncLaunch(), UiAssets::Load, assetsDir);
+    std::future<UIAssets> ui = std::async(engine::Concurrency::AsyncLaunch(), UIAssets::Load, assetsDir);
     std::filesystem::path settings = assetsDir / "settings";
     GameAssets assets;
     assets.SettingsDir = settings;
@@ -26,6 +26,6 @@ GameAssets GameAssets::Load(const std::filesystem::path& assetsDir) {
     if (std::filesystem::exists(settings / "screenshots.json"))
         assets.Screenshots =
             Quill::Plugins::ScreenshotTaker::ScreenshotSettings::LoadList(settings / "screenshots.json");
-    assets.Ui = std::make_shared<const UiAssets>(ui.get());
+    assets.UI = std::make_shared<const UIAssets>(ui.get());
     return assets;
 }

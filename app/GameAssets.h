@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainSceneSettings.h"
-#include "app/UiAssets.h"
+#include "app/UIAssets.h"
 #include "core/PresentationSettings.h"
 #include "levels/LevelListSettings.h"
 #include "shell/AudioSettings.h"
@@ -23,7 +23,7 @@ struct GameAssets {
     // The store screenshot sizes.
     std::vector<Quill::Plugins::ScreenshotTaker::ScreenshotSettings> Screenshots;
     // None: the UI shows plain colours in the default font.
-    std::shared_ptr<const UiAssets> Ui;
+    std::shared_ptr<const UIAssets> UI;
 
     // Throws engine::SettingsError for the first bad file or field; the game must not start then.
     static GameAssets Load(const std::filesystem::path& assetsDir);

@@ -2,7 +2,7 @@
 
 #include "app/AppStartReport.h"
 #include "app/GameAssets.h"
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
@@ -23,8 +23,8 @@ constexpr engine::Vector2 kLogoPosition{0, 90};
 } // namespace
 
 void LoaderScene::Build(const GameAssets& assets) {
-    const UiFactory ui(assets.Ui.get());
-    engine::Canvas* canvas = UiFactory::MakeCanvas("LoadingSceneController", kCanvasSortingOrder);
+    const UIFactory ui(assets.UI.get());
+    engine::Canvas* canvas = UIFactory::MakeCanvas("LoadingSceneController", kCanvasSortingOrder);
     engine::SceneObject& root = canvas->GetSceneObject();
     root.AddComponent<LoadingSceneController>()->Settings = assets.Loader;
     auto* fade = root.AddComponent<LoadingCanvasFadeout>();
@@ -32,9 +32,9 @@ void LoaderScene::Build(const GameAssets& assets) {
     root.AddComponent<LoaderInitializable>();
     root.AddComponent<AppStartReport>();
 
-    engine::RectTransform* backgroundRect = UiFactory::FillingElement("Background", root.GetTransform());
+    engine::RectTransform* backgroundRect = UIFactory::FillingElement("Background", root.GetTransform());
     auto* background = backgroundRect->GetSceneObject().AddComponent<engine::Image>();
-    background->Sprite = assets.Ui ? assets.Ui->Sprite("loader_background") : nullptr;
+    background->Sprite = assets.UI ? assets.UI->Sprite("loader_background") : nullptr;
     // Plain, the loader shows the game's darkest blue.
     if (!background->Sprite)
         background->SetColor({0.1f, 0.12f, 0.2f, 1});

@@ -8,7 +8,7 @@
 #include "app/MainSceneLook.h"
 #include "app/MainScenePacking.h"
 #include "app/MainSceneUI.h"
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -155,7 +155,7 @@ void MainScene::Build(const GameAssets& assets) {
 
     MakeController<LevelSerializationSystem>("LevelSerializationSystem");
     look.Build(*playground);
-    MainSceneBackground::Build(UiFactory(assets.Ui.get()), *camera,
+    MainSceneBackground::Build(UIFactory(assets.UI.get()), *camera,
                                assets.Presentation && !assets.Presentation->BackgroundTexture.empty());
     MainScenePacking::Build(*MakeController<PackingEngine>("PackingEngine"), settings,
                             assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f,

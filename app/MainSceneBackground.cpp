@@ -1,6 +1,6 @@
 #include "app/MainSceneBackground.h"
 
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/PowerProfile.h"
 #include "engine/ui/Canvas.h"
@@ -31,15 +31,15 @@ constexpr Drifter kDrifters[] = {
 
 } // namespace
 
-void MainSceneBackground::Build(const UiFactory& ui, engine::Camera& camera, bool hasImage) {
-    engine::Canvas* canvas = UiFactory::MakeCanvas("Background", 0, &camera);
+void MainSceneBackground::Build(const UIFactory& ui, engine::Camera& camera, bool hasImage) {
+    engine::Canvas* canvas = UIFactory::MakeCanvas("Background", 0, &camera);
     engine::SceneObject& root = canvas->GetSceneObject();
     auto* controller = root.AddComponent<BackgroundController>();
     controller->GlobalMovementSpeed = kPlaySpeed;
     if (engine::PowerProfile::RestsWhenUntouched())
         controller->RestAfterSeconds = kRestAfterSeconds;
 
-    engine::RectTransform* imageRect = UiFactory::FillingElement("BackgroundImage", root.GetTransform());
+    engine::RectTransform* imageRect = UIFactory::FillingElement("BackgroundImage", root.GetTransform());
     auto* image = imageRect->GetSceneObject().AddComponent<engine::Image>();
     image->RaycastTarget = false;
     // Without an image in the settings the camera's colour shows alone, not a white sheet.

@@ -3,7 +3,7 @@
 namespace engine {
 class Camera;
 }
-class UiFactory;
+class UIFactory;
 
 // Builds the main scene's background: a canvas drawn by the main camera behind the board, with the
 // presentation settings' image and decorative shapes that drift across it.
@@ -14,5 +14,5 @@ public:
     // Where the platform rests (a page on a phone), an untouched level stops drifting after this.
     static constexpr float kRestAfterSeconds = 8;
     // hasImage: the presentation settings name a background image.
-    static void Build(const UiFactory& ui, engine::Camera& camera, bool hasImage);
+    static void Build(const UIFactory& ui, engine::Camera& camera, bool hasImage);
 };

@@ -1,7 +1,7 @@
 #include "app/MainSceneUI.h"
 
 #include "app/GameAssets.h"
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
 #include "engine/ui/Button.h"
@@ -31,11 +31,11 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite = UiFactory::kCream;
+const Color kWhite = UIFactory::kCream;
 const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.8f};
 const Color kGold{1, 0.84f, 0.42f, 1};
 // Captions on the yellow buttons.
-const Color kInk = UiFactory::kInk;
+const Color kInk = UIFactory::kInk;
 // The flat inside of the panel images; the rating row's backing must match it.
 const Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
 const Color kDim{0.03f, 0.04f, 0.08f, 0.62f};
@@ -47,7 +47,7 @@ constexpr float kShadow = 28;
 
 // What the UI's components need from one another while the scene is built.
 struct Wiring {
-    UIManager* Ui = nullptr;
+    UIManager* UI = nullptr;
     OptionsController* Options = nullptr;
 };
 
@@ -63,7 +63,7 @@ Transform& Of(engine::Component& component) {
     return component.GetTransform();
 }
 
-void AddCaption(const UiFactory& ui, engine::Component& button, const std::string& text, int size,
+void AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
                 Color color, Vector2 offset = {}) {
     const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
     ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
@@ -71,7 +71,7 @@ void AddCaption(const UiFactory& ui, engine::Component& button, const std::strin
 
 // In creation mode the creation panel takes the level label's place. Returns the frame-rate label,
 // which is a debug object: players never see it.
-SceneObject* BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
+SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
     if (!creationMode) {
         ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
         engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
@@ -112,8 +112,8 @@ SceneObject* BuildTopBar(const UiFactory& ui, Transform& root, const Wiring& wir
     return &fps->GetSceneObject();
 }
 
-SceneObject* BuildDebugRow(const UiFactory& ui, Transform& root, const Wiring& wiring) {
-    engine::RectTransform* row = UiFactory::Element("DebugRow", root, {kBottom, {0, 22}, {760, 84}});
+SceneObject* BuildDebugRow(const UIFactory& ui, Transform& root, const Wiring& wiring) {
+    engine::RectTransform* row = UIFactory::Element("DebugRow", root, {kBottom, {0, 22}, {760, 84}});
     struct Entry {
         const char* Name;
         const char* Caption;
@@ -125,28 +125,28 @@ SceneObject* BuildDebugRow(const UiFactory& ui, Transform& root, const Wiring& w
                              {"DebugReset", "Reset", 260, &UIManager::ResetProgress}};
     for (const Entry& entry : entries) {
         engine::Button* button = ui.MakeButton(entry.Name, Of(*row), {kCentre, {entry.X, 0}, {230, 84}},
-                                               "button_debug", Call(wiring.Ui, entry.Action));
+                                               "button_debug", Call(wiring.UI, entry.Action));
         AddCaption(ui, *button, entry.Caption, 30, kWhite);
     }
     return &row->GetSceneObject();
 }
 
 // The normal and the final ending: a title and a button on to the next level.
-SceneObject* BuildEnding(const UiFactory& ui, Transform& panel, const Wiring& wiring, const char* name,
+SceneObject* BuildEnding(const UIFactory& ui, Transform& panel, const Wiring& wiring, const char* name,
                          const char* title, const char* caption) {
-    engine::RectTransform* ending = UiFactory::FillingElement(name, panel);
+    engine::RectTransform* ending = UIFactory::FillingElement(name, panel);
     ui.Label("Title", Of(*ending), {kTop, {0, -kShadow - 30}, {900, 90}}, engine::Tr(title), 62, true,
              kWhite);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kNextLevelButton, Of(*ending), {kBottom, {0, kShadow + 28}, {600, 150}},
-                      "button_next", Call(wiring.Ui, &UIManager::OnNextLevelClicked));
+                      "button_next", Call(wiring.UI, &UIManager::OnNextLevelClicked));
     // Left of the arrow the button's image carries.
     AddCaption(ui, *next, engine::Tr(caption), 50, kInk, {-44, 2});
     return &ending->GetSceneObject();
 }
 
 // The rating row hides after a vote and shows the thanks that lie beneath it.
-SceneObject* BuildRating(const UiFactory& ui, Transform& panel, const Wiring& wiring) {
+SceneObject* BuildRating(const UIFactory& ui, Transform& panel, const Wiring& wiring) {
     ui.Label("Thanks", panel, {kTop, {0, -kShadow - 160}, {900, 200}}, engine::Tr("Thanks for your vote!"),
              40, false, kSoftWhite);
     engine::Image* row =
@@ -154,13 +154,13 @@ SceneObject* BuildRating(const UiFactory& ui, Transform& panel, const Wiring& wi
     ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, engine::Tr("Did you like this picture?"), 38,
              false, kSoftWhite);
     ui.MakeButton("LikeButton", Of(*row), {kBottom, {-112, 0}, {170, 170}}, "button_like",
-                  Call(wiring.Ui, &UIManager::LikeLevel));
+                  Call(wiring.UI, &UIManager::LikeLevel));
     ui.MakeButton("DislikeButton", Of(*row), {kBottom, {112, 0}, {170, 170}}, "button_dislike",
-                  Call(wiring.Ui, &UIManager::DislikeLevel));
+                  Call(wiring.UI, &UIManager::DislikeLevel));
     return &row->GetSceneObject();
 }
 
-SceneObject* BuildEndPanel(const UiFactory& ui, Transform& root, const Wiring& wiring,
+SceneObject* BuildEndPanel(const UIFactory& ui, Transform& root, const Wiring& wiring,
                            TestingUIController& testing) {
     engine::Image* panel = ui.Picture("EndLevelPanel", root, {kBottom, {0, 16}, {1000, 620}}, "panel_end");
     // The panel stops presses, so that nothing beneath it is pressed through it.
@@ -173,15 +173,15 @@ SceneObject* BuildEndPanel(const UiFactory& ui, Transform& root, const Wiring& w
     testing.FinalUI = BuildEnding(ui, card, wiring, "FinalUI", engine::TrLater("All pictures solved!"),
                                   engine::TrLater("Play again"));
     testing.FinalUI->SetActive(false);
-    wiring.Ui->RatingPanelObjects = {BuildRating(ui, card, wiring)};
+    wiring.UI->RatingPanelObjects = {BuildRating(ui, card, wiring)};
     panel->GetSceneObject().SetActive(false);
     return &panel->GetSceneObject();
 }
 
 // A full-screen dimmed layer that stops presses, with a card in the upper middle.
-engine::Image* BuildModal(const UiFactory& ui, Transform& root, const char* name, const char* card,
+engine::Image* BuildModal(const UIFactory& ui, Transform& root, const char* name, const char* card,
                           Vector2 cardSize) {
-    engine::RectTransform* layer = UiFactory::FillingElement(name, root);
+    engine::RectTransform* layer = UIFactory::FillingElement(name, root);
     auto* dim = layer->GetSceneObject().AddComponent<engine::Image>();
     dim->SetColor(kDim);
     engine::Image* panel = ui.Picture("Card", Of(*layer), {kCentre, {0, 160}, cardSize}, card);
@@ -191,7 +191,7 @@ engine::Image* BuildModal(const UiFactory& ui, Transform& root, const char* name
     return panel;
 }
 
-SceneObject* BuildOptionsPanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_options", {820, 640});
     ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, engine::Tr("Options"), 60, true,
              kWhite);
@@ -227,7 +227,7 @@ SceneObject* BuildOptionsPanel(const UiFactory& ui, Transform& root, const Wirin
 
 // Over the empty board of a level that could not be loaded: the notice and the way on. No dimmed
 // layer, so that the debug controls and the options stay within reach.
-SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+SceneObject* BuildLevelLoadFailedPanel(const UIFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* panel =
         ui.Picture("LevelLoadFailedPanel", root, {kCentre, {0, 160}, {820, 640}}, "panel_options");
     panel->RaycastTarget = true;
@@ -239,14 +239,14 @@ SceneObject* BuildLevelLoadFailedPanel(const UiFactory& ui, Transform& root, con
         ->SetHorizontalOverflow(engine::TextOverflow::Wrap);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kSkipLevelButton, card, {kBottom, {0, kShadow + 60}, {600, 150}},
-                      "button_next", Call(wiring.Ui, &UIManager::SkipLevelThatFailedToLoad));
+                      "button_next", Call(wiring.UI, &UIManager::SkipLevelThatFailedToLoad));
     AddCaption(ui, *next, engine::Tr("Next level"), 50, kInk, {-44, 2});
     panel->GetSceneObject().SetActive(false);
     return &panel->GetSceneObject();
 }
 
 // Over the top of the board, letting presses through: the board is full, but not right yet.
-void BuildFullBoardNotice(const UiFactory& ui, Transform& root, BoardNoticeController& controller) {
+void BuildFullBoardNotice(const UIFactory& ui, Transform& root, BoardNoticeController& controller) {
     engine::Image* notice =
         ui.Picture("FullBoardNotice", root, {kCentre, {0, 680}, {900, 100}}, nullptr, kCard);
     ui.Label("Message", Of(*notice), {kCentre, {0, 0}, {860, 96}}, engine::Tr(MainSceneUI::kFullBoardText),
@@ -255,7 +255,7 @@ void BuildFullBoardNotice(const UiFactory& ui, Transform& root, BoardNoticeContr
     notice->GetSceneObject().SetActive(false);
 }
 
-engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
+engine::InputField* BuildNameField(const UIFactory& ui, Transform& card) {
     engine::Image* box = ui.Picture("PlayerNameField", card, {kCentre, {0, 10}, {720, 130}}, "input_field",
                                     ui.HasSprite("input_field") ? Color::White() : Color{1, 1, 1, 0.12f});
     box->RaycastTarget = true;
@@ -269,15 +269,15 @@ engine::InputField* BuildNameField(const UiFactory& ui, Transform& card) {
     return field;
 }
 
-SceneObject* BuildPlayerNamePanel(const UiFactory& ui, Transform& root, const Wiring& wiring) {
+SceneObject* BuildPlayerNamePanel(const UIFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* card = BuildModal(ui, root, "PlayerNamePanel", "panel_name", {900, 680});
     ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {800, 90}}, engine::Tr("Who is playing?"), 56,
              true, kWhite);
     ui.Label("Subtitle", Of(*card), {kTop, {0, -kShadow - 130}, {800, 60}},
              engine::Tr("Enter your name to start testing"), 34, false, kSoftWhite);
-    wiring.Ui->PlayerName = BuildNameField(ui, Of(*card));
+    wiring.UI->PlayerName = BuildNameField(ui, Of(*card));
     engine::Button* start = ui.MakeButton("StartButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}},
-                                          "button_plain", Call(wiring.Ui, &UIManager::EnterPlayerName));
+                                          "button_plain", Call(wiring.UI, &UIManager::EnterPlayerName));
     AddCaption(ui, *start, engine::Tr("Start"), 46, kInk, {0, 2});
     return &Of(*card).Parent()->Owner();
 }
@@ -285,11 +285,11 @@ SceneObject* BuildPlayerNamePanel(const UiFactory& ui, Transform& root, const Wi
 } // namespace
 
 engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
-    const UiFactory ui(assets.Ui.get());
-    engine::Canvas* canvas = UiFactory::MakeCanvas("GameUI", 0);
+    const UIFactory ui(assets.UI.get());
+    engine::Canvas* canvas = UIFactory::MakeCanvas("GameUI", 0);
     SceneObject& root = canvas->GetSceneObject();
     Wiring wiring;
-    wiring.Ui = root.AddComponent<UIManager>();
+    wiring.UI = root.AddComponent<UIManager>();
     wiring.Options = root.AddComponent<OptionsController>();
     auto* testing = root.AddComponent<TestingUIController>();
     auto* playerName = root.AddComponent<TestingPlayerNameController>();
@@ -297,9 +297,9 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
 
     Transform& transform = root.GetTransform();
     SceneObject* fps = BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
-    wiring.Ui->DebugObjects = {BuildDebugRow(ui, transform, wiring), fps};
-    wiring.Ui->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
-    wiring.Ui->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
+    wiring.UI->DebugObjects = {BuildDebugRow(ui, transform, wiring), fps};
+    wiring.UI->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
+    wiring.UI->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
     BuildFullBoardNotice(ui, transform, *notice);
     BuildOptionsPanel(ui, transform, wiring);
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);

@@ -1,5 +1,5 @@
 #include "engine/Log.h"
-#include "tools/PzcTool.h"
+#include "tools/PZCTool.h"
 
 #include <iostream>
 #include <locale>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << PzcTool::Usage() << "\n\nWrites and reads Fragmora's encrypted package containers.\n";
+        std::cout << PZCTool::Usage() << "\n\nWrites and reads Fragmora's encrypted package containers.\n";
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     }
     // The tool reports its own errors, one line each.
     engine::Log::SetConsoleEnabled(false);
-    return PzcTool::Run(args, std::cout, std::cerr);
+    return PZCTool::Run(args, std::cout, std::cerr);
 }

@@ -1,6 +1,6 @@
 #include "app/ReviewDialog.h"
 
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 #include "engine/Color.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -24,12 +24,12 @@ constexpr engine::Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
 
 } // namespace
 
-void ReviewDialog::Show(const UiAssets* assets, std::function<void(bool rateNow)> closed) {
-    const UiFactory ui(assets);
-    engine::Canvas* canvas = UiFactory::MakeCanvas("ReviewDialog", kSortingOrder);
+void ReviewDialog::Show(const UIAssets* assets, std::function<void(bool rateNow)> closed) {
+    const UIFactory ui(assets);
+    engine::Canvas* canvas = UIFactory::MakeCanvas("ReviewDialog", kSortingOrder);
     engine::SceneObject& root = canvas->GetSceneObject();
     engine::SceneObject::DontDestroyOnLoad(root);
-    engine::RectTransform* layer = UiFactory::FillingElement("Dim", root.GetTransform());
+    engine::RectTransform* layer = UIFactory::FillingElement("Dim", root.GetTransform());
     layer->GetSceneObject().AddComponent<engine::Image>()->SetColor(kDim);
     engine::Image* card =
         ui.Picture("Card", layer->GetTransform(), {kCentre, {0, 160}, {820, 560}}, "panel_options");

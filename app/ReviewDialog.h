@@ -2,7 +2,7 @@
 
 #include <functional>
 
-struct UiAssets;
+struct UIAssets;
 
 // The desktop review client's prompt: "Enjoying Fragmora?" with rate now and not now, over a dimmed
 // screen that stops presses. It survives scene loads and goes once a button is pressed.
@@ -12,5 +12,5 @@ public:
     static constexpr const char* kNotNowButton = "NotNowButton";
 
     // `closed` runs once, with true for rate now.
-    static void Show(const UiAssets* assets, std::function<void(bool rateNow)> closed);
+    static void Show(const UIAssets* assets, std::function<void(bool rateNow)> closed);
 };

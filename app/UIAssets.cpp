@@ -1,4 +1,4 @@
-#include "app/UiAssets.h"
+#include "app/UIAssets.h"
 
 #include "engine/BoundedFile.h"
 #include "engine/SettingsError.h"
@@ -44,19 +44,19 @@ std::shared_ptr<engine::Font> LoadFont(const std::filesystem::path& file) {
 
 } // namespace
 
-std::shared_ptr<engine::Texture2D> UiAssets::Sprite(const std::string& name) const {
+std::shared_ptr<engine::Texture2D> UIAssets::Sprite(const std::string& name) const {
     auto found = Sprites.find(name);
     return found == Sprites.end() ? nullptr : found->second;
 }
 
 // The images decode on worker threads (where the platform has them), which cuts the start-up time by most of
 // their decoding.
-UiAssets UiAssets::Load(const std::filesystem::path& assetsDir) {
+UIAssets UIAssets::Load(const std::filesystem::path& assetsDir) {
     std::vector<std::future<std::shared_ptr<engine::Texture2D>>> decoded;
     for (const char* name : kSpriteNames)
         decoded.push_back(std::async(engine::Concurrency::AsyncLaunch(), LoadSprite,
                                      assetsDir / "ui" / (std::string(name) + ".png")));
-    UiAssets ui;
+    UIAssets ui;
     ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
     ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");
     // Every decode finishes before the first failure is thrown, so that no worker outlives the call.

@@ -12,7 +12,7 @@ class Texture2D;
 
 // The images and fonts of the loader and the game's UI, decoded once at start-up from assets/ui/
 // and assets/fonts/.
-struct UiAssets {
+struct UIAssets {
     std::shared_ptr<engine::Font> Regular;
     std::shared_ptr<engine::Font> Bold;
     // By name: the file ui/<name>.png.
@@ -22,5 +22,5 @@ struct UiAssets {
     std::shared_ptr<engine::Texture2D> Sprite(const std::string& name) const;
 
     // Throws engine::SettingsError naming the first file that is missing or cannot be decoded.
-    static UiAssets Load(const std::filesystem::path& assetsDir);
+    static UIAssets Load(const std::filesystem::path& assetsDir);
 };

@@ -1,6 +1,6 @@
-#include "app/UiFactory.h"
+#include "app/UIFactory.h"
 
-#include "app/UiAssets.h"
+#include "app/UIAssets.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/render/Texture2D.h"
@@ -15,7 +15,7 @@
 using engine::RectTransform;
 using engine::SceneObject;
 
-engine::Canvas* UiFactory::MakeCanvas(const char* name, int sortingOrder, engine::Camera* behindWorldOf) {
+engine::Canvas* UIFactory::MakeCanvas(const char* name, int sortingOrder, engine::Camera* behindWorldOf) {
     SceneObject* object = SceneObject::Create(name);
     object->AddComponent<RectTransform>();
     auto* canvas = object->AddComponent<engine::Canvas>();
@@ -30,11 +30,11 @@ engine::Canvas* UiFactory::MakeCanvas(const char* name, int sortingOrder, engine
     return canvas;
 }
 
-bool UiFactory::HasSprite(const char* name) const {
+bool UIFactory::HasSprite(const char* name) const {
     return m_Assets && m_Assets->Sprite(name);
 }
 
-RectTransform* UiFactory::Element(const char* name, engine::Transform& parent, const Place& place) {
+RectTransform* UIFactory::Element(const char* name, engine::Transform& parent, const Place& place) {
     SceneObject* object = SceneObject::Create(name, &parent);
     auto* rect = object->AddComponent<RectTransform>();
     rect->AnchorMin = rect->AnchorMax = place.Anchor;
@@ -44,14 +44,14 @@ RectTransform* UiFactory::Element(const char* name, engine::Transform& parent, c
     return rect;
 }
 
-RectTransform* UiFactory::FillingElement(const char* name, engine::Transform& parent) {
+RectTransform* UIFactory::FillingElement(const char* name, engine::Transform& parent) {
     SceneObject* object = SceneObject::Create(name, &parent);
     auto* rect = object->AddComponent<RectTransform>();
     rect->FillParent();
     return rect;
 }
 
-engine::Image* UiFactory::Picture(const char* name, engine::Transform& parent, const Place& place,
+engine::Image* UIFactory::Picture(const char* name, engine::Transform& parent, const Place& place,
                                   const char* sprite, engine::Color color) const {
     RectTransform* rect = Element(name, parent, place);
     auto* image = rect->GetSceneObject().AddComponent<engine::Image>();
@@ -62,7 +62,7 @@ engine::Image* UiFactory::Picture(const char* name, engine::Transform& parent, c
     return image;
 }
 
-engine::Text* UiFactory::Label(const char* name, engine::Transform& parent, const Place& place,
+engine::Text* UIFactory::Label(const char* name, engine::Transform& parent, const Place& place,
                                const std::string& text, int fontSize, bool bold, engine::Color color,
                                engine::TextAnchor alignment) const {
     RectTransform* rect = Element(name, parent, place);
@@ -80,7 +80,7 @@ engine::Text* UiFactory::Label(const char* name, engine::Transform& parent, cons
     return label;
 }
 
-engine::Button* UiFactory::MakeButton(const char* name, engine::Transform& parent, const Place& place,
+engine::Button* UIFactory::MakeButton(const char* name, engine::Transform& parent, const Place& place,
                                       const char* sprite, std::function<void()> onClick) const {
     engine::Image* image = Picture(name, parent, place, sprite);
     image->RaycastTarget = true;

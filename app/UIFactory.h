@@ -16,11 +16,11 @@ class RectTransform;
 class Text;
 class Transform;
 } // namespace engine
-struct UiAssets;
+struct UIAssets;
 
 // Builds the scenes' UI elements from the UI assets. Positions and sizes are in canvas units of the
 // 1080 x 1920 reference layout; anchors and pivots are 0 … 1 across the parent and the element.
-class UiFactory {
+class UIFactory {
 public:
     static constexpr engine::Vector2 kReferenceResolution{1080, 1920};
     // The game's text colours: cream on the dark scenes, ink on the yellow buttons.
@@ -34,7 +34,7 @@ public:
         engine::Vector2 Size{100, 100};
     };
 
-    explicit UiFactory(const UiAssets* assets) : m_Assets(assets) {}
+    explicit UIFactory(const UIAssets* assets) : m_Assets(assets) {}
 
     bool HasSprite(const char* name) const;
 
@@ -56,5 +56,5 @@ public:
                                const char* sprite, std::function<void()> onClick) const;
 
 private:
-    const UiAssets* m_Assets;
+    const UIAssets* m_Assets;
 };

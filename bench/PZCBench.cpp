@@ -85,13 +85,13 @@ void RunCommand(benchmark::State& state, const std::string& command) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
 
-void BM_PzcWrite64MiB(benchmark::State& state) {
+void BM_PZCWrite64MiB(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state)
         Fixture::Write(f.Dir / "written.pzc", f.Container.Serialize(f.Cipher));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
-BENCHMARK(BM_PzcWrite64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PZCWrite64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpensslEnc64MiB(benchmark::State& state) {
     Fixture& f = Shared();
@@ -99,7 +99,7 @@ void BM_OpensslEnc64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_OpensslEnc64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PzcRead64MiB(benchmark::State& state) {
+void BM_PZCRead64MiB(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
         PZCFile read;
@@ -110,7 +110,7 @@ void BM_PzcRead64MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
-BENCHMARK(BM_PzcRead64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PZCRead64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpensslDecrypt64MiB(benchmark::State& state) {
     Fixture& f = Shared();

@@ -1,7 +1,7 @@
 // fragmora-pzc list prints what a container holds: whatever the bytes, it prints or reports one
 // error, and every line it prints is free of control characters.
 #include "driver/FuzzContainer.h"
-#include "tools/PzcTool.h"
+#include "tools/PZCTool.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::uint8_t> container = FuzzContainer(data, size);
     std::ostringstream out;
     std::string error;
-    if (!PzcTool::List(container, FuzzCipher().Key(), out, error)) {
+    if (!PZCTool::List(container, FuzzCipher().Key(), out, error)) {
         if (error.empty() || !out.str().empty())
             std::abort();
         return 0;

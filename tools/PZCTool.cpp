@@ -1,4 +1,4 @@
-#include "tools/PzcTool.h"
+#include "tools/PZCTool.h"
 
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
@@ -59,7 +59,7 @@ engine::AesCipher CipherFromKeyFile(const std::string& path) {
 std::pair<std::string, std::string> SplitAssignment(const std::string& flag, const std::string& text) {
     const auto equals = text.find('=');
     if (equals == std::string::npos)
-        throw UsageError(flag + " wants NAME=VALUE, got '" + PzcTool::Printable(text) + "'");
+        throw UsageError(flag + " wants NAME=VALUE, got '" + PZCTool::Printable(text) + "'");
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
@@ -81,8 +81,8 @@ PZCFile ReadContainer(const std::string& path, const engine::AesCipher& keyCiphe
 }
 
 std::string NameProblemText(const ContainerNames::Problem& problem) {
-    const std::string name = "'" + PzcTool::Printable(problem.Name) + "'";
-    const std::string other = "'" + PzcTool::Printable(problem.Other) + "'";
+    const std::string name = "'" + PZCTool::Printable(problem.Name) + "'";
+    const std::string other = "'" + PZCTool::Printable(problem.Other) + "'";
     switch (problem.What) {
     case ContainerNames::Problem::Kind::Unsafe:
         return "the file name " + name + " would leave the folder it is extracted into";
@@ -116,7 +116,7 @@ std::optional<std::string> Obstacle(const fs::path& dir, const std::string& norm
 
 } // namespace
 
-struct PzcTool::Arguments {
+struct PZCTool::Arguments {
     std::string Command;
     std::string KeyFile;
     std::string Output;
@@ -148,7 +148,7 @@ struct PzcTool::Arguments {
             else if (arg == "--legacy")
                 parsed.Legacy = true;
             else if (arg.size() > 1 && arg[0] == '-')
-                throw UsageError("unknown option " + PzcTool::Printable(arg));
+                throw UsageError("unknown option " + PZCTool::Printable(arg));
             else
                 parsed.Positional.push_back(arg);
         }
@@ -168,7 +168,7 @@ struct PzcTool::Arguments {
     }
 };
 
-std::string PzcTool::Usage() {
+std::string PZCTool::Usage() {
     return "usage: fragmora-pzc new-key FILE\n"
            "       fragmora-pzc pack --key FILE -o OUT.pzc [--legacy]\n"
            "                         [--value NAME=TEXT]... [--file NAME=PATH]...\n"
@@ -176,7 +176,7 @@ std::string PzcTool::Usage() {
            "       fragmora-pzc extract --key FILE IN.pzc DIR";
 }
 
-int PzcTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int PZCTool::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         const Arguments arguments = Arguments::Parse(args);
         if (arguments.Command == "new-key")
@@ -197,7 +197,7 @@ int PzcTool::Run(const std::vector<std::string>& args, std::ostream& out, std::o
     }
 }
 
-int PzcTool::NewKey(const Arguments& arguments, std::ostream& out) {
+int PZCTool::NewKey(const Arguments& arguments, std::ostream& out) {
     arguments.Expect(1, false, false);
     const fs::path file = arguments.Positional[0];
     std::error_code ignored;
@@ -211,7 +211,7 @@ int PzcTool::NewKey(const Arguments& arguments, std::ostream& out) {
     return 0;
 }
 
-int PzcTool::Pack(const Arguments& arguments, std::ostream& out) {
+int PZCTool::Pack(const Arguments& arguments, std::ostream& out) {
     arguments.Expect(0, true, true);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
     PZCFile pzc;
@@ -240,7 +240,7 @@ int PzcTool::Pack(const Arguments& arguments, std::ostream& out) {
     return 0;
 }
 
-int PzcTool::ListCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+int PZCTool::ListCommand(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     arguments.Expect(1, true, false);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
     const std::vector<std::uint8_t> bytes = ReadWholeFile(arguments.Positional[0]);
@@ -251,7 +251,7 @@ int PzcTool::ListCommand(const Arguments& arguments, std::ostream& out, std::ost
     return 0;
 }
 
-bool PzcTool::List(std::span<const std::uint8_t> container, std::span<const std::uint8_t> key,
+bool PZCTool::List(std::span<const std::uint8_t> container, std::span<const std::uint8_t> key,
                    std::ostream& out, std::string& error) {
     engine::AesCipher cipher;
     try {
@@ -275,7 +275,7 @@ bool PzcTool::List(std::span<const std::uint8_t> container, std::span<const std:
     return true;
 }
 
-int PzcTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+int PZCTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     arguments.Expect(2, true, false);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
     const std::string& container = arguments.Positional[0];
@@ -308,7 +308,7 @@ int PzcTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream
     return 0;
 }
 
-std::optional<fs::path> PzcTool::ExtractPath(const fs::path& dir, std::string_view name) {
+std::optional<fs::path> PZCTool::ExtractPath(const fs::path& dir, std::string_view name) {
     const std::optional<std::string> normalized = ContainerNames::Normalized(name);
     if (!normalized)
         return std::nullopt;
@@ -322,7 +322,7 @@ std::optional<fs::path> PzcTool::ExtractPath(const fs::path& dir, std::string_vi
     return path;
 }
 
-std::string PzcTool::Printable(std::string_view text) {
+std::string PZCTool::Printable(std::string_view text) {
     static const char* digits = "0123456789abcdef";
     std::string shown;
     auto escape = [&shown](std::string_view bytes) {

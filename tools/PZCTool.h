@@ -11,7 +11,7 @@
 
 // The encrypted container's command-line tool: makes keys, packs text values and files into a
 // container, lists one, extracts its files. Errors are one line on err; keys are never printed.
-class PzcTool {
+class PZCTool {
 public:
     // args are the arguments after the program name. Returns the exit status: 0 done, 1 a failure
     // (wrong key, damaged or unreadable file), 2 bad arguments (with the usage).

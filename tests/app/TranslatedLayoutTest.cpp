@@ -1,7 +1,7 @@
 #include "support/GameSceneTest.h"
 
 #include "app/ReviewDialog.h"
-#include "app/UiAssets.h"
+#include "app/UIAssets.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
 #include "engine/ui/Canvas.h"
@@ -30,7 +30,7 @@ protected:
             std::filesystem::copy(
                 std::filesystem::path(FRAGMORA_SOURCE_DIR) / "assets" / folder, m_Assets / folder,
                 std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        m_GameAssets.Ui = std::make_shared<const UiAssets>(UiAssets::Load(m_Assets));
+        m_GameAssets.UI = std::make_shared<const UIAssets>(UIAssets::Load(m_Assets));
     }
 
     // The texts that run out of a box, one line each; the count of texts looked at.
@@ -76,7 +76,7 @@ protected:
 
 TEST_P(TranslatedLayoutTest, TheGamesTextsStayInsideTheirPanels) {
     StartMainScene();
-    ReviewDialog::Show(m_GameAssets.Ui.get(), [](bool) {});
+    ReviewDialog::Show(m_GameAssets.UI.get(), [](bool) {});
     int checked = 0;
     EXPECT_EQ(Overflows(checked), "");
     EXPECT_GT(checked, 15);

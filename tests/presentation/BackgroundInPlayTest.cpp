@@ -1,7 +1,7 @@
 #include "playground/PlayTest.h"
 
 #include "app/MainSceneBackground.h"
-#include "app/UiAssets.h"
+#include "app/UIAssets.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "playground/PlaygroundController.h"
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         PlayTest::SetUp();
         static const auto ui =
-            std::make_shared<const UiAssets>(UiAssets::Load(FRAGMORA_SOURCE_DIR "/assets"));
-        m_GameAssets.Ui = ui;
+            std::make_shared<const UIAssets>(UIAssets::Load(FRAGMORA_SOURCE_DIR "/assets"));
+        m_GameAssets.UI = ui;
     }
     std::vector<engine::Vector2> Places() const {
         std::vector<engine::Vector2> places;

@@ -44,11 +44,11 @@ protected:
         DragTileTo(0, CellCentre(0, 0));
         ASSERT_TRUE(Playground().LevelIsComplete());
     }
-    UIManager& Ui() const { return *UIManager::ActiveInstance(); }
+    UIManager& UI() const { return *UIManager::ActiveInstance(); }
     // The first object of the UI with that name, shown or hidden.
     SceneObject* Find(const std::string& name) const {
         std::vector<SceneObject*> found;
-        Collect(Ui().GetSceneObject(), name, found);
+        Collect(UI().GetSceneObject(), name, found);
         return found.empty() ? nullptr : found.front();
     }
     static void Collect(SceneObject& object, const std::string& name, std::vector<SceneObject*>& found) {
@@ -93,9 +93,9 @@ TEST_P(RatingReportTest, ALevelReportsItsRatingOncePerScene) {
     StartLevel(kOneFragment);
     CompleteLevel();
     for (auto press : GetParam().Presses)
-        (Ui().*press)();
+        (UI().*press)();
     EXPECT_EQ(Reports(), std::vector<std::string>{GetParam().Report});
-    EXPECT_TRUE(Ui().LevelRating == 0 || !Find("RatingRow")->ActiveSelf()) << "a vote hides the rating";
+    EXPECT_TRUE(UI().LevelRating == 0 || !Find("RatingRow")->ActiveSelf()) << "a vote hides the rating";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ TEST_F(GameUITest, TheReportCarriesTheWholeSecondsPlayed) {
     Frames(32, 0.4f); // 12.8 s and the frames around them: under 13 s, over 12.5 s
     CompleteLevel();
     Frames(20, 0.4f); // the level's time stops at completion
-    Ui().OnNextLevelClicked();
+    UI().OnNextLevelClicked();
     EXPECT_EQ(Reports(), std::vector<std::string>{
                              "Analytics: ReportLevelRated(Unknown,levels/level_01.txt:0, time = 12)"});
 }
@@ -131,14 +131,14 @@ TEST_F(GameUITest, TheEndPanelsButtonsRateAndLeadToTheNextLevel) {
     EXPECT_TRUE(Shown("EndLevelPanel"));
     EXPECT_TRUE(Shown("RatingRow"));
     Click("LikeButton");
-    EXPECT_EQ(Ui().LevelRating, 1);
+    EXPECT_EQ(UI().LevelRating, 1);
     EXPECT_FALSE(Shown("RatingRow"));
     EXPECT_TRUE(Shown("Thanks"));
     Click(MainSceneUI::kNextLevelButton);
     Frames(1); // the reload happens at the end of this frame
     EXPECT_EQ(ProgressKeeper::Instance()->CurrentLevel(), 2);
-    EXPECT_EQ(Ui().LevelRating, 0);
-    EXPECT_FALSE(Ui().LevelAlreadyReported());
+    EXPECT_EQ(UI().LevelRating, 0);
+    EXPECT_FALSE(UI().LevelAlreadyReported());
     EXPECT_FALSE(Shown("EndLevelPanel"));
     EXPECT_EQ(Reports().size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "tools/PzcTool.h"
+#include "tools/PZCTool.h"
 
 #include "engine/crypto/AesCipher.h"
 #include "support/TestDirectory.h"
@@ -33,7 +33,7 @@ void WriteAll(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-class PzcToolTest : public ::testing::Test {
+class PZCToolTest : public ::testing::Test {
 protected:
     // Runs the real tool; arguments are quoted one by one.
     ToolRun Run(const std::vector<std::string>& arguments) {
@@ -54,7 +54,7 @@ int Lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST_F(PzcToolTest, NewKeyWritesThirtyTwoPrivateBytesAndNeverOverwrites) {
+TEST_F(PZCToolTest, NewKeyWritesThirtyTwoPrivateBytesAndNeverOverwrites) {
     fs::remove(P("k.key"));
     ToolRun run = Run({"new-key", P("k.key")});
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -68,7 +68,7 @@ TEST_F(PzcToolTest, NewKeyWritesThirtyTwoPrivateBytesAndNeverOverwrites) {
     EXPECT_EQ(ReadAll(P("k.key")), key);
 }
 
-TEST_F(PzcToolTest, PacksListsAndExtracts) {
+TEST_F(PZCToolTest, PacksListsAndExtracts) {
     fs::remove(P("k.key"));
     ASSERT_EQ(Run({"new-key", P("k.key")}).Status, 0);
     WriteAll(P("data.bin"), std::string("\x00\x01\x02", 3));
@@ -93,7 +93,7 @@ TEST_F(PzcToolTest, PacksListsAndExtracts) {
     EXPECT_EQ(ReadAll(m_Dir / "outdir/sub/note.txt"), std::string("\x00\x01\x02", 3));
 }
 
-TEST_F(PzcToolTest, WrongKeyDamagedFileAndBadArgumentsFailWithOneLine) {
+TEST_F(PZCToolTest, WrongKeyDamagedFileAndBadArgumentsFailWithOneLine) {
     fs::remove(P("a.key"));
     fs::remove(P("b.key"));
     ASSERT_EQ(Run({"new-key", P("a.key")}).Status, 0);
@@ -135,7 +135,7 @@ TEST_F(PzcToolTest, WrongKeyDamagedFileAndBadArgumentsFailWithOneLine) {
     EXPECT_FALSE(fs::exists(P("d.pzc")));
 }
 
-TEST_F(PzcToolTest, ExtractRefusesNamesThatLeaveTheDirectoryAndWritesNothing) {
+TEST_F(PZCToolTest, ExtractRefusesNamesThatLeaveTheDirectoryAndWritesNothing) {
     engine::AesCipher cipher;
     WriteAll(P("raw.key"), std::string(cipher.Key().begin(), cipher.Key().end()));
     PZCFile pzc;
@@ -154,7 +154,7 @@ TEST_F(PzcToolTest, ExtractRefusesNamesThatLeaveTheDirectoryAndWritesNothing) {
 
 // A key file and a container written with it straight through PZCFile, for entries the tool
 // itself would never pack.
-class PzcToolContainerTest : public PzcToolTest {
+class PZCToolContainerTest : public PZCToolTest {
 protected:
     void WriteContainer(const std::string& name, const std::vector<std::string>& files,
                         PZCFile::Format format = PZCFile::Format::Authenticated) {
@@ -169,7 +169,7 @@ protected:
     engine::AesCipher m_Cipher;
 };
 
-TEST_F(PzcToolContainerTest, AContainerWithOneFlippedBitIsRefusedAndNothingIsWritten) {
+TEST_F(PZCToolContainerTest, AContainerWithOneFlippedBitIsRefusedAndNothingIsWritten) {
     fs::remove(P("k.key"));
     ASSERT_EQ(Run({"new-key", P("k.key")}).Status, 0);
     WriteAll(P("data.bin"), std::string(40, 'd'));
@@ -213,7 +213,7 @@ TEST_F(PzcToolContainerTest, AContainerWithOneFlippedBitIsRefusedAndNothingIsWri
     }
 }
 
-TEST_F(PzcToolContainerTest, TheOldFormatIsStillReadWithAWarningAndWrittenOnRequest) {
+TEST_F(PZCToolContainerTest, TheOldFormatIsStillReadWithAWarningAndWrittenOnRequest) {
     WriteContainer("old.pzc", {"a.txt"}, PZCFile::Format::Legacy);
     fs::remove_all(P("dest"));
     ToolRun run = Run({"extract", "--key", P("raw.key"), P("old.pzc"), P("dest")});
@@ -236,7 +236,7 @@ TEST_F(PzcToolContainerTest, TheOldFormatIsStillReadWithAWarningAndWrittenOnRequ
     EXPECT_EQ(Run({"list", "--key", P("raw.key"), "--legacy", P("new.pzc")}).Status, 2);
 }
 
-TEST_F(PzcToolContainerTest, EntriesThatCannotAllBeWrittenLeaveNothingWritten) {
+TEST_F(PZCToolContainerTest, EntriesThatCannotAllBeWrittenLeaveNothingWritten) {
     struct Case {
         const char* Name;
         std::vector<std::string> Files;
@@ -271,7 +271,7 @@ TEST_F(PzcToolContainerTest, EntriesThatCannotAllBeWrittenLeaveNothingWritten) {
     }
 }
 
-TEST_F(PzcToolTest, PackRefusesTheNamesExtractWouldRefuse) {
+TEST_F(PZCToolTest, PackRefusesTheNamesExtractWouldRefuse) {
     fs::remove(P("k.key"));
     ASSERT_EQ(Run({"new-key", P("k.key")}).Status, 0);
     WriteAll(P("data.bin"), "d");
@@ -302,7 +302,7 @@ TEST_F(PzcToolTest, PackRefusesTheNamesExtractWouldRefuse) {
 
 // A link planted where an older tool put its temporary files is never written through: neither a
 // new key nor an extracted file reaches the file it points to.
-TEST_F(PzcToolTest, PlantedTemporaryLinksAreNotWrittenThrough) {
+TEST_F(PZCToolTest, PlantedTemporaryLinksAreNotWrittenThrough) {
     engine::AesCipher cipher;
     WriteAll(P("raw.key"), std::string(cipher.Key().begin(), cipher.Key().end()));
     PZCFile pzc;
@@ -329,7 +329,7 @@ TEST_F(PzcToolTest, PlantedTemporaryLinksAreNotWrittenThrough) {
               fs::perms::owner_all | fs::perms::group_read);
 }
 
-TEST(PzcToolPathTest, ExtractPathKeepsNamesUnderTheDirectory) {
+TEST(PZCToolPathTest, ExtractPathKeepsNamesUnderTheDirectory) {
     const fs::path dir = TestDirectory("pzc-paths");
     fs::remove_all(dir / "link");
     fs::create_directory_symlink("/tmp", dir / "link");
@@ -343,12 +343,12 @@ TEST(PzcToolPathTest, ExtractPathKeepsNamesUnderTheDirectory) {
         {"a\\..\\x", false},    {"C:x", false},          {"link/x", false}, {"link", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PzcTool::ExtractPath(dir, c.Name).has_value(), c.Allowed) << c.Name;
-    EXPECT_FALSE(PzcTool::ExtractPath(dir, std::string_view("a\0b", 3)).has_value());
-    EXPECT_EQ(*PzcTool::ExtractPath(dir, "sub/b"), dir / "sub" / "b");
+        EXPECT_EQ(PZCTool::ExtractPath(dir, c.Name).has_value(), c.Allowed) << c.Name;
+    EXPECT_FALSE(PZCTool::ExtractPath(dir, std::string_view("a\0b", 3)).has_value());
+    EXPECT_EQ(*PZCTool::ExtractPath(dir, "sub/b"), dir / "sub" / "b");
 }
 
-TEST(PzcToolPathTest, PrintableEscapesControlsAndBrokenUtf8) {
+TEST(PZCToolPathTest, PrintableEscapesControlsAndBrokenUtf8) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain text", "plain text"},        {"Grüße 世界", "Grüße 世界"},
         {"\x1b[31mred", "\\x1b[31mred"},     {"line\nbreak\t", "line\\x0abreak\\x09"},
@@ -356,7 +356,7 @@ TEST(PzcToolPathTest, PrintableEscapesControlsAndBrokenUtf8) {
         {"\xc2\x85", "\\xc2\\x85"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(PzcTool::Printable(text), shown) << shown;
+        EXPECT_EQ(PZCTool::Printable(text), shown) << shown;
 }
 
 } // namespace
