@@ -9,6 +9,7 @@
 #include "engine/crypto/HmacSha256.h"
 #include "engine/crypto/KeyDerivation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,11 +30,15 @@ inline bool IsFuzzBody(const std::uint8_t* data, std::size_t size) {
 // The container around a body input, in the layout the first byte names or in the legacy one.
 inline std::vector<std::uint8_t> FuzzBodyContainer(const std::uint8_t* data, std::size_t size, bool sealed) {
     const engine::AesCipher cipher = FuzzCipher();
-    std::vector<std::uint8_t> file = {'P', 'Z', 'C', static_cast<std::uint8_t>(sealed ? '2' : '1')};
-    file.insert(file.end(), cipher.IV().begin(), cipher.IV().end());
-    file.insert(file.end(), data + 1, data + 5);
     const auto encrypted = cipher.CreateEncryptor()->TransformAll({data + 5, size - 5});
-    file.insert(file.end(), encrypted.begin(), encrypted.end());
+    // Sized once and filled in place: GCC 12 at -O3 misreads inserts into a short vector as out of
+    // bounds.
+    std::vector<std::uint8_t> file(4 + cipher.IV().size() + 4 + encrypted.size());
+    auto at = std::copy_n("PZC", 3, file.begin());
+    *at++ = static_cast<std::uint8_t>(sealed ? '2' : '1');
+    at = std::copy(cipher.IV().begin(), cipher.IV().end(), at);
+    at = std::copy(data + 1, data + 5, at);
+    std::copy(encrypted.begin(), encrypted.end(), at);
     if (sealed) {
         // The key derivation of the container's tag, written out again on purpose: PZCFileFuzz
         // compares both layouts, so a drift between the two shows as a failure.
