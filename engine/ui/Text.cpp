@@ -59,6 +59,12 @@ void AddLine(std::size_t begin, std::size_t end) {
     Lines().push_back(line);
 }
 
+// Whether the last layout had to break a word that had no room on a line of its own.
+bool& BrokeAWord() {
+    static bool broke = false;
+    return broke;
+}
+
 // Splits the characters [begin, end) of one hard line into lines no wider than width.
 void BreakHardLine(std::size_t begin, std::size_t end, float width, bool wrap) {
     const auto& items = Items();
@@ -78,6 +84,7 @@ void BreakHardLine(std::size_t begin, std::size_t end, float width, bool wrap) {
         } else {
             AddLine(lineBegin, i);
             lineBegin = i;
+            BrokeAWord() = true;
         }
         lastSpace = end;
     }
@@ -186,7 +193,8 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
                 m_Selection.clear();
                 laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
             }
-            if (!m_ShrinkToFit || !laidOut || Fits(local, pixelsPerUnit))
+            // A word cut in two reads badly ("Rückgängi/g"): a smaller size that keeps it whole is better.
+            if (!m_ShrinkToFit || !laidOut || (!BrokeAWord() && Fits(local, pixelsPerUnit)))
                 break;
         }
     }
@@ -260,6 +268,7 @@ bool Text::LayoutOnce(Font& font, Rect local, float pixelsPerUnit, float scale) 
     if (atlas.Generation() != generation)
         return false;
     Lines().clear();
+    BrokeAWord() = false;
     const Rect pixels{local.x * pixelsPerUnit, local.y * pixelsPerUnit, local.width * pixelsPerUnit,
                       local.height * pixelsPerUnit};
     std::size_t hardBegin = 0;

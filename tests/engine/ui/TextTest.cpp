@@ -198,3 +198,14 @@ TEST_F(TextTest, ShrinkToFitMakesALongTextFitItsBox) {
                                   << bounds.height;
     }
 }
+
+TEST_F(TextTest, ShrinkToFitKeepsAWordWholeRatherThanCuttingIt) {
+    for (bool shrink : {false, true}) {
+        ResetEngine();
+        Text* label = MakeLabel("Rückgängig", 16);
+        label->SetShrinkToFit(shrink);
+        EXPECT_GT(Draw().Count, 0);
+        // Too wide for the box at 16 pixels: wrapped it is cut in two, shrunk it stays one word.
+        EXPECT_EQ(label->LineCount(), shrink ? 1 : 2) << "shrink " << shrink;
+    }
+}
