@@ -375,7 +375,7 @@ TEST_F(CreationPanelTest, CtrlZLeavesTheBoardAloneWhileAFieldOrTheOptionsTakeThe
     engine::Random::Seed(31);
     Tap("GenerateButton");
     const std::string generated = CreationState();
-    const auto ctrlZ = [this] {
+    const auto ctrlZ = [] {
         engine::Input::Post(engine::InputEvent::KeyPress(engine::KeyCode::Z, engine::KeyModifiers::Control));
         Frames(1);
     };
