@@ -100,21 +100,21 @@ int WebIconMaker::Run(const std::vector<std::string>& arguments, std::ostream& o
     };
     std::vector<Icon> icons;
     for (std::size_t i = 2; i < arguments.size(); ++i) {
-        const std::string& spec = arguments[i];
-        const std::size_t colon = spec.find(':');
-        std::string path = colon == std::string::npos ? "" : spec.substr(colon + 1);
+        const std::string& request = arguments[i];
+        const std::size_t colon = request.find(':');
+        std::string path = colon == std::string::npos ? "" : request.substr(colon + 1);
         bool maskable = false;
         if (path.size() > 9 && path.ends_with(":maskable")) {
             path.resize(path.size() - 9);
             maskable = true;
         }
         int size = 0;
-        const std::string number = spec.substr(0, colon);
+        const std::string number = request.substr(0, colon);
         if (number.empty() || number.size() > 4 ||
             !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
             (size = std::stoi(number)) < 16 || size > kMaxIconSize || path.empty()) {
-            err << "fragmora-web-icons: '" << spec << "' is not SIZE:OUT.png[:maskable] with a size of 16 to "
-                << kMaxIconSize << '\n';
+            err << "fragmora-web-icons: '" << request
+                << "' is not SIZE:OUT.png[:maskable] with a size of 16 to " << kMaxIconSize << '\n';
             return 2;
         }
         icons.push_back({size, path, maskable});
