@@ -3,6 +3,7 @@
 // events; a real tap that lets the sound start; the stored level in IndexedDB, kept across a
 // reload and used by the next run; the progress flushed when the page is hidden; a fragment held
 // above the finger by touch and not by the mouse, and a reload mid-level that finds it where it was;
+// a pinch that zooms and two fingers that pan; a phone turned sideways and back;
 // and the page starting again with the server gone (its offline copy).
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N]
@@ -136,6 +137,59 @@ const storedLevel = async (page) => {
   const text = await storedPreferences(page);
   return text ? JSON.parse(text).LevelNum : null;
 };
+
+// Two fingers that spread zoom the view in; moved together they pan it. The layout kept when the
+// page is hidden holds the zoom and the pan.
+async function pinchAndPan(page) {
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })) });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const gesture = async (from, to) => {
+    for (let step = 1; step <= 10; ++step) {
+      await touch('touchMove', from.map(([x, y], i) =>
+        [x + (to[i][0] - x) * step / 10, y + (to[i][1] - y) * step / 10]));
+      await pause(40);
+    }
+  };
+  const stored = async () => {
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })));
+    return storedLayout(page);
+  };
+  await touch('touchStart', [[175, 330], [215, 330]]);
+  await pause(60);
+  await gesture([[175, 330], [215, 330]], [[95, 330], [295, 330]]);
+  await touch('touchEnd', []);
+  await pause(300);
+  const zoomed = await stored();
+  await touch('touchStart', [[150, 300], [240, 300]]);
+  await pause(60);
+  await gesture([[150, 300], [240, 300]], [[210, 380], [300, 380]]);
+  await touch('touchEnd', []);
+  await pause(300);
+  const panned = await stored();
+  return { zoomed, panned };
+}
+
+// A phone turned sideways shows the request to turn it upright; turned back, the game fills the
+// screen again at its pixel ratio.
+async function turnAndBack(page) {
+  const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    isLandscape: true });
+  await pause(500);
+  const sideways = await turnShown();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const canvas = await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return c.width === 1170 && c.height === 2532 && { width: c.width, height: c.height };
+  }, { timeout: 10_000, polling: 100 }).then((handle) => handle.jsonValue(), () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height };
+  }));
+  return { sideways, upright: await turnShown(), canvas };
+}
 
 let status = 1;
 try {
@@ -321,6 +375,17 @@ try {
   const kept = await storedLayout(phone);
   check('a reload mid-level finds the fragments where they were',
     laidOut && lifted && JSON.stringify(kept) === JSON.stringify(lifted), { laidOut, kept: Boolean(kept) });
+  const view = await pinchAndPan(phone);
+  const zoomOf = (layout) => layout && layout.Zoom;
+  const panOf = (layout) => layout && layout.Pan;
+  const moved = view.zoomed && view.panned &&
+    Math.hypot(panOf(view.panned)[0] - panOf(view.zoomed)[0], panOf(view.panned)[1] - panOf(view.zoomed)[1]);
+  check('two fingers spread zoom in past 1.5 times, and moved together pan the view',
+    zoomOf(view.zoomed) > 1.5 && moved > 0.2, { zoom: zoomOf(view.zoomed), pan: panOf(view.panned), moved });
+  const turned = await turnAndBack(phone);
+  check('turned sideways the page asks to be held upright, and turned back the game fills the screen',
+    turned.sideways === 'flex' && turned.upright === 'none' && turned.canvas.width === 1170 &&
+    turned.canvas.height === 2532, turned);
   await phone.close();
   await phoneContext.close();
 
