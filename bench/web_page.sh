@@ -22,6 +22,10 @@ done
 web="$(median "$out/frame-times.txt")"
 desktop="$(median "$data/desktop.txt")"
 echo "download: $gzip_bytes bytes gzip-compressed"
+figure() { node -e 'console.log(require(process.argv[1]).figures[process.argv[2]])' "$out/result.json" "$1"; }
+before="$(figure firstVisitBytesSent)"
+echo "sent before the first frame: $before bytes, $(awk -v a="$before" -v b="$gzip_bytes" 'BEGIN { printf "%.2f", a / b }') x the gzip-compressed site;" \
+    "with the offline copy made: $(figure firstVisitBytesWithOfflineCopy) bytes"
 echo "first loader frame: $(node -e 'console.log(require(process.argv[1]).figures.firstLoaderFrameMs)' "$out/result.json") ms after navigation"
 echo "median frame: page $web us ($(wc -l <"$out/frame-times.txt") frames)," \
     "headless desktop $desktop us ($(wc -l <"$data/desktop.txt") frames), ratio" \

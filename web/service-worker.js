@@ -1,12 +1,16 @@
 // Keeps every file of the page, so that it starts without a network once it has loaded. The
-// build writes the version below from the files' contents: a new build replaces the old copy.
+// build writes the version below from the files' contents: a new build replaces the old copy. The
+// page puts the program's files, which it has just downloaded, in the same cache; only what is
+// missing is fetched here.
 const VERSION = '@FRAGMORA_VERSION@';
 const FILES = ['./', 'index.html', 'fragmora.js', 'fragmora.wasm', 'fragmora.data', 'manifest.webmanifest',
                'logo.png', 'loader_background.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 const CACHE = 'fragmora-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => Promise.all(FILES.map((file) => cache.match(file).then((hit) => hit || cache.add(file)))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -244,6 +244,7 @@ try {
   figures.frames = times.length;
   figures.medianFrameWorkUs = times[Math.floor(times.length / 2)];
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  figures.firstVisitBytesWithOfflineCopy = bytesSent;
 
   // 2. A reload plays on from the stored level: one more level makes it the fourth. The browser now
   // prefers Brazilian Portuguese, and the game speaks it.
