@@ -9,7 +9,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/BoundedFile.h"
 #include "engine/FileTarget.h"
-#include "engine/render/JpegCodec.h"
+#include "engine/render/PhotoDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/InputField.h"
 #include "playground/LevelSerializationSystem.h"
@@ -42,27 +42,27 @@ AuthoringCommand::~AuthoringCommand() {
 bool AuthoringCommand::Prepare(const GameAssets& assets, std::string& error) {
     const fs::path picture = m_Options.Picture;
     std::string problem;
-    auto bytes = engine::BoundedFile::ReadBytes(picture, engine::BoundedFile::kPictureLimit, &problem);
+    auto bytes = engine::BoundedFile::ReadBytes(picture, engine::BoundedFile::kPhotoLimit, &problem);
     if (!bytes) {
         error = "cannot read the picture " + Quoted(picture) + ": " + problem;
         return false;
     }
     m_PictureBytes = std::move(*bytes);
-    if (!engine::JpegCodec::LooksLikeJpeg(m_PictureBytes)) {
-        error = "the picture " + Quoted(picture) + " is not a JPEG file";
+    // JPEG, PNG or WebP, told by the content; a camera's photo of any size is reduced as it is decoded.
+    engine::Photo photo = engine::PhotoDecoder::Decode(m_PictureBytes, picture.string());
+    if (!photo) {
+        error = photo.Error;
         return false;
     }
-    m_Picture = std::make_shared<engine::Texture2D>(2, 2);
-    if (!m_Picture->LoadImage(m_PictureBytes)) {
-        error = "the picture " + Quoted(picture) + " cannot be decoded: the JPEG is damaged or incomplete";
-        return false;
-    }
-    if (std::min(m_Picture->Width(), m_Picture->Height()) < kMinPictureSide) {
-        error = "the picture " + Quoted(picture) + " is " + std::to_string(m_Picture->Width()) + " x " +
-                std::to_string(m_Picture->Height()) + " pixels; a level needs at least " +
+    m_Picture = photo.Picture;
+    if (std::min(photo.SourceWidth, photo.SourceHeight) < kMinPictureSide) {
+        error = "the picture " + Quoted(picture) + " is " + std::to_string(photo.SourceWidth) + " x " +
+                std::to_string(photo.SourceHeight) + " pixels; a level needs at least " +
                 std::to_string(kMinPictureSide) + " on each side";
         return false;
     }
+    if (!photo.Note.empty())
+        std::fprintf(stderr, "fragmora: %s\n", photo.Note.c_str());
     std::error_code ec;
     if (!m_Options.SaveLevel.empty()) {
         fs::path folder = fs::path(m_Options.SaveLevel).parent_path();

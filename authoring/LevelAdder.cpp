@@ -51,8 +51,8 @@ std::optional<LevelAdder::Added> LevelAdder::Add(const fs::path& assetsRoot,
                          : LevelPictureSize(assetsRoot / (catalogue.TexturePathPrefix +
                                                           catalogue.Levels.front().TextureFilename));
     std::vector<std::uint8_t> bytes = pictureBytes;
-    // A picture made to the levels' measure is stored as it is, without a second encoding.
-    if (bytes.empty() || picture.Width() != size || picture.Height() != size ||
+    // A JPEG made to the levels' measure is stored as it is, without a second encoding.
+    if (!engine::JpegCodec::LooksLikeJpeg(bytes) || picture.Width() != size || picture.Height() != size ||
         engine::ExifOrientation::Read(bytes) != 1)
         bytes = engine::JpegCodec::Encode(*LevelPicture::CentreSquare(picture, size), kPictureQuality);
     std::string_view pictureText(reinterpret_cast<const char*>(bytes.data()), bytes.size());

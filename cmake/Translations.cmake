@@ -23,7 +23,9 @@ add_dependencies(fragmora fragmora_translations)
 if(XGETTEXT AND MSGCAT)
   file(GLOB_RECURSE FRAGMORA_TEXT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/shell/*.cpp
-    ${CMAKE_SOURCE_DIR}/playground/*.cpp ${CMAKE_SOURCE_DIR}/authoring/*.cpp)
+    ${CMAKE_SOURCE_DIR}/playground/*.cpp ${CMAKE_SOURCE_DIR}/authoring/*.cpp
+    # The messages on players' photos, made where the photos are decoded.
+    ${CMAKE_SOURCE_DIR}/engine/render/PhotoDecoder.cpp)
   set(pot ${CMAKE_BINARY_DIR}/po/fragmora.pot)
   add_custom_command(OUTPUT ${pot}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/po

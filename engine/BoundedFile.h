@@ -19,6 +19,8 @@ public:
     static constexpr std::uint64_t kLevelDataLimit = 1 * kMiB;
     static constexpr std::uint64_t kSettingsLimit = 4 * kMiB;
     static constexpr std::uint64_t kPictureLimit = 32 * kMiB;
+    // A player's photo: a 108-megapixel camera's JPEG, or a large PNG.
+    static constexpr std::uint64_t kPhotoLimit = 256 * kMiB;
     static constexpr std::uint64_t kFontLimit = 32 * kMiB;
     static constexpr std::uint64_t kSoundLimit = 64 * kMiB;
     static constexpr std::uint64_t kPreferencesLimit = 16 * kMiB;

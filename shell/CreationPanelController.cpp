@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
 #include "engine/input/Input.h"
+#include "engine/render/PhotoDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -29,13 +30,10 @@ std::optional<std::vector<std::uint8_t>> ReadPicture(const std::string& name) {
     return bytes;
 }
 
-// Kept readable: a level added to the game is cut from its pixels.
+// Kept readable: a level added to the game is cut from its pixels. A camera's photo (JPEG, PNG or
+// WebP) is reduced as it is decoded.
 std::shared_ptr<engine::Texture2D> Decode(const std::vector<std::uint8_t>& bytes) {
-    auto picture = std::make_shared<engine::Texture2D>(2, 2);
-    picture->SetWrapMode(engine::TextureWrapMode::Clamp);
-    if (!picture->LoadImage(bytes))
-        return nullptr;
-    return picture;
+    return engine::PhotoDecoder::Decode(bytes, "").Picture;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Screen.h"
+#include "engine/platform/PhotoPicker.h"
 #include "engine/platform/WindowEvents.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PngWriter.h"
@@ -39,6 +40,14 @@ std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height)
 }
 
 void Display::FollowWindowEvent(const SDL_Event& event) {
+    if (event.type == SDL_DROPFILE) {
+        // A file dropped on the window is taken as a photo for a puzzle of its own.
+        if (event.drop.file) {
+            PhotoPicker::DeliverFile(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        return;
+    }
     if (event.type == SDL_QUIT) {
         Application::RequestSave();
         Application::Quit();

@@ -66,22 +66,76 @@ void CmykToRgba(std::vector<std::uint8_t>& pixels, bool inverted) {
     }
 }
 
+// The DCT scaling's output for w x h: the smallest of TurboJPEG's factors (at most 1) that keeps the
+// shorter side at least minShorter and the longer at most maxSide; where none keeps the shorter
+// side, the largest that fits; where none fits, the smallest there is.
+void ScaledSize(int& w, int& h, int minShorter, int maxSide) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    const int need = std::min({minShorter, w, h});
+    long long keeping = -1, fitting = -1, smallest = -1;
+    int keepW = w, keepH = h, fitW = w, fitH = h, smallW = w, smallH = h;
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num > f.denom)
+            continue;
+        const int sw = TJSCALED(w, f), sh = TJSCALED(h, f);
+        const long long area = static_cast<long long>(sw) * sh;
+        if (smallest < 0 || area < smallest)
+            smallest = area, smallW = sw, smallH = sh;
+        if (std::max(sw, sh) > maxSide)
+            continue;
+        if (area > fitting)
+            fitting = area, fitW = sw, fitH = sh;
+        if (std::min(sw, sh) >= need && (keeping < 0 || area < keeping))
+            keeping = area, keepW = sw, keepH = sh;
+    }
+    if (keeping >= 0)
+        w = keepW, h = keepH;
+    else if (fitting >= 0)
+        w = fitW, h = fitH;
+    else
+        w = smallW, h = smallH;
+}
+
 } // namespace
 
 bool JpegCodec::LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+bool JpegCodec::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    tjhandle tj = Decompressor();
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (!tj || !LooksLikeJpeg(bytes) ||
+        tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
+                            &colorspace) != 0 ||
+        w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, int& width, int& height,
                        std::vector<std::uint8_t>& pixels) {
+    int w = 0, h = 0;
+    if (!ReadSize(bytes, w, h) || w > Texture2D::kMaxImageSize || h > Texture2D::kMaxImageSize)
+        return false;
+    return DecodeReduced(bytes, std::max(w, h), std::max(w, h), width, height, pixels);
+}
+
+bool JpegCodec::DecodeReduced(std::span<const std::uint8_t> bytes, int minShorterSide, int maxSide,
+                              int& width, int& height, std::vector<std::uint8_t>& pixels) {
     tjhandle tj = Decompressor();
-    if (!tj || !LooksLikeJpeg(bytes))
-        return false;
     int w = 0, h = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
-                            &colorspace) != 0)
+    if (!tj || !LooksLikeJpeg(bytes) ||
+        tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &subsampling,
+                            &colorspace) != 0 ||
+        w <= 0 || h <= 0)
         return false;
-    if (w <= 0 || h <= 0 || w > Texture2D::kMaxImageSize || h > Texture2D::kMaxImageSize)
+    ScaledSize(w, h, minShorterSide, maxSide);
+    if (w > Texture2D::kMaxSize || h > Texture2D::kMaxSize)
         return false;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
     // Bottom-up output puts the image's top row last, as GL expects, without a separate flip.

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -23,7 +24,86 @@ struct PngImage {
     PngImage& operator=(const PngImage&) = delete;
 };
 
+// The whole factor by which a photo is reduced: as large as keeps the shorter side at least
+// minShorter, at least as large as brings the longer side within maxSide.
+int Reduction(int w, int h, int minShorter, int maxSide) {
+    const int shorter = std::min(w, h), longer = std::max(w, h);
+    int factor = std::max(1, shorter / std::max(1, minShorter));
+    while (longer / factor > maxSide)
+        ++factor;
+    return factor;
+}
+
+// Averages factor x factor blocks of RGB (top row first) into opaque RGBA, bottom row first; the
+// blocks at the right and top edges that do not fit whole are dropped.
+std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& rgb, int w, int h, int factor, int& outW,
+                                    int& outH) {
+    outW = std::max(1, w / factor);
+    outH = std::max(1, h / factor);
+    const int fx = std::min(factor, w), fy = std::min(factor, h);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * outH * 4);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(outW) * 3);
+    const std::uint32_t count = static_cast<std::uint32_t>(fx) * fy;
+    for (int oy = 0; oy < outH; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = oy * fy; y < oy * fy + fy; ++y) {
+            const std::uint8_t* row = &rgb[static_cast<std::size_t>(y) * w * 3];
+            for (int ox = 0; ox < outW; ++ox)
+                for (int x = ox * fx; x < ox * fx + fx; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        sums[static_cast<std::size_t>(ox) * 3 + c] += row[x * 3 + c];
+        }
+        std::uint8_t* target = &out[static_cast<std::size_t>(outH - 1 - oy) * outW * 4];
+        for (int ox = 0; ox < outW; ++ox) {
+            for (int c = 0; c < 3; ++c)
+                target[ox * 4 + c] = static_cast<std::uint8_t>(
+                    (sums[static_cast<std::size_t>(ox) * 3 + c] + count / 2) / count);
+            target[ox * 4 + 3] = 255;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+bool PngReader::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    if (!LooksLikePng(bytes))
+        return false;
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) || png.image.width == 0 ||
+        png.image.height == 0 || png.image.width > 0x7FFFFFFFu || png.image.height > 0x7FFFFFFFu)
+        return false;
+    width = static_cast<int>(png.image.width);
+    height = static_cast<int>(png.image.height);
+    return true;
+}
+
+bool PngReader::DecodeFlattened(std::span<const std::uint8_t> bytes, int minShorterSide, int maxSide,
+                                int& width, int& height, std::vector<std::uint8_t>& pixels) {
+    if (!LooksLikePng(bytes))
+        return false;
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()))
+        return false;
+    const png_uint_32 w = png.image.width, h = png.image.height;
+    if (w == 0 || h == 0 || w > static_cast<png_uint_32>(Texture2D::kMaxSize) * 8 ||
+        h > static_cast<png_uint_32>(Texture2D::kMaxSize) * 8)
+        return false;
+    // Without an alpha channel in the output, libpng lays the transparent parts over the background.
+    png.image.format = PNG_FORMAT_RGB;
+    const png_color white{255, 255, 255};
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    if (!png_image_finish_read(&png.image, &white, rgb.data(), static_cast<png_int_32>(w * 3), nullptr))
+        return false;
+    const int factor = Reduction(static_cast<int>(w), static_cast<int>(h), minShorterSide, maxSide);
+    int outW = 0, outH = 0;
+    std::vector<std::uint8_t> out =
+        BoxReduce(rgb, static_cast<int>(w), static_cast<int>(h), factor, outW, outH);
+    width = outW;
+    height = outH;
+    pixels = std::move(out);
+    return true;
+}
 
 bool PngReader::LooksLikePng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;

@@ -137,7 +137,7 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
     const std::string save = " --save-level " + Quoted(dir / "out.txt");
     const Case cases[] = {
         {"--picture " + Quoted(dir / "missing.jpg") + save, 1, "missing.jpg"},
-        {"--picture " + Quoted(dir / "text.jpg") + save, 1, "is not a JPEG"},
+        {"--picture " + Quoted(dir / "text.jpg") + save, 1, "is not a picture"},
         {"--picture " + Quoted(dir / "small.jpg") + save, 1, "300 x 200 pixels"},
         {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "no/such/folder/out.txt"),
          1, "there is no folder"},

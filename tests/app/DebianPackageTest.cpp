@@ -34,7 +34,7 @@ TEST(DebianPackageTest, DeclaresItsLibrariesPassesLintianAndPlaysFromAScratchRoo
     const std::string depends = CommandOutput("dpkg-deb -f " + Quoted(deb) + " Depends", status);
     ASSERT_EQ(status, 0) << depends;
     for (const char* library : {"libc6 (>=", "libsdl2-2.0-0", "libturbojpeg0", "libopenal1", "libcurl4",
-                                "libbox2d2", "libfreetype6", "libssl3", "libpng16-16"})
+                                "libbox2d2", "libfreetype6", "libssl3", "libpng16-16", "libwebp7"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 
     const std::string lint = CommandOutput("lintian --fail-on error " + Quoted(deb), status);
