@@ -1,12 +1,16 @@
 // The container against openssl enc with the same cipher (AES-256-CBC) on the same 64 MiB, side by
 // side: our write is Serialize plus writing the file, our read is reading the file plus Deserialize;
-// openssl reads its input file and writes its output file.
+// openssl reads its input file and writes its output file. Then the tool itself, fragmora-pzc pack
+// and extract as a user runs them, against openssl enc run in turn: wall time and peak memory.
 #include "engine/crypto/AesCipher.h"
 #include "tools/PZCFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +44,8 @@ struct Fixture {
         Write(Dir / "entry.bin", Entry);
         Write(Dir / "container.pzc", Container.Serialize(Cipher));
         const std::vector<std::uint8_t> container = Read(Dir / "container.pzc");
-        Write(Dir / "body.enc", std::vector<std::uint8_t>(container.begin() + 24, container.end()));
+        Write(Dir / "body.enc", std::vector<std::uint8_t>(container.begin() + 24, container.end() - 32));
+        Write(Dir / "raw.key", Cipher.Key());
     }
     ~Fixture() {
         std::error_code ignored;
@@ -117,5 +122,113 @@ void BM_OpensslDecrypt64MiB(benchmark::State& state) {
     RunCommand(state, f.Openssl(true, f.Dir / "body.enc", f.Dir / "openssl.bin"));
 }
 BENCHMARK(BM_OpensslDecrypt64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A program run with its output thrown away, through bench/peak_memory (a program started from this
+// large process would report this process's peak as its own): wall time and peak resident memory.
+struct ProgramRun {
+    double Ms = -1;
+    double PeakMiB = 0;
+};
+
+std::string BuildPath(const char* name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& command) {
+    std::string line = "'" + BuildPath("bench/peak_memory") + "'";
+    for (const std::string& word : command)
+        line += " '" + word + "'";
+    ProgramRun run;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe)
+        return run;
+    double ms = 0;
+    long kib = 0;
+    int status = -1;
+    const int read = std::fscanf(pipe, "ms=%lf peak_kib=%ld status=%d", &ms, &kib, &status);
+    pclose(pipe);
+    if (read == 3 && status == 0) {
+        run.Ms = ms;
+        run.PeakMiB = static_cast<double>(kib) / 1024;
+    }
+    return run;
+}
+
+std::vector<std::string> OpensslCommand(const Fixture& f, bool decrypt, const fs::path& in,
+                                        const fs::path& out) {
+    static const char* digits = "0123456789abcdef";
+    auto hex = [](const std::vector<std::uint8_t>& bytes) {
+        std::string text;
+        for (std::uint8_t b : bytes)
+            text += {digits[b >> 4], digits[b & 15]};
+        return text;
+    };
+    std::vector<std::string> command = {"openssl", "enc"};
+    if (decrypt)
+        command.push_back("-d");
+    for (const std::string& word :
+         {std::string("-aes-256-cbc"), std::string("-K"), hex(f.Cipher.Key()), std::string("-iv"),
+          hex(f.Cipher.IV()), std::string("-in"), in.string(), std::string("-out"), out.string()})
+        command.push_back(word);
+    return command;
+}
+
+std::string ToolPath() {
+    return BuildPath("fragmora-pzc");
+}
+
+void Sorted(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+}
+
+// The tool and openssl in turn, so that both see the same load; counters are medians, and the
+// ratio's minimum and maximum over the pairs.
+void ToolAgainstOpenssl(benchmark::State& state, const std::vector<std::string>& tool,
+                        const std::vector<std::string>& openssl) {
+    std::vector<double> ours, theirs, ratios, ourPeaks, theirPeaks;
+    for (auto _ : state) {
+        const ProgramRun floor = RunProgram(openssl);
+        const ProgramRun run = RunProgram(tool);
+        if (run.Ms < 0 || floor.Ms < 0) {
+            state.SkipWithError(run.Ms < 0 ? "fragmora-pzc failed" : "openssl enc failed");
+            return;
+        }
+        state.SetIterationTime(run.Ms / 1000);
+        ours.push_back(run.Ms);
+        theirs.push_back(floor.Ms);
+        ratios.push_back(run.Ms / floor.Ms);
+        ourPeaks.push_back(run.PeakMiB);
+        theirPeaks.push_back(floor.PeakMiB);
+    }
+    for (auto* values : {&ours, &theirs, &ratios, &ourPeaks, &theirPeaks})
+        Sorted(*values);
+    const auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    state.counters["pzc_ms"] = median(ours);
+    state.counters["openssl_ms"] = median(theirs);
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["pzc_peak_mib"] = ourPeaks.back();
+    state.counters["openssl_peak_mib"] = theirPeaks.back();
+}
+
+void BM_ToolPackVsOpensslEnc64MiB(benchmark::State& state) {
+    Fixture& f = Shared();
+    ToolAgainstOpenssl(state,
+                       {ToolPath(), "pack", "--key", (f.Dir / "raw.key").string(), "-o",
+                        (f.Dir / "packed.pzc").string(), "--file",
+                        "picture.bin=" + (f.Dir / "entry.bin").string()},
+                       OpensslCommand(f, false, f.Dir / "entry.bin", f.Dir / "openssl.enc"));
+}
+BENCHMARK(BM_ToolPackVsOpensslEnc64MiB)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_ToolExtractVsOpensslDecrypt64MiB(benchmark::State& state) {
+    Fixture& f = Shared();
+    ToolAgainstOpenssl(state,
+                       {ToolPath(), "extract", "--key", (f.Dir / "raw.key").string(),
+                        (f.Dir / "container.pzc").string(), (f.Dir / "extracted").string()},
+                       OpensslCommand(f, true, f.Dir / "body.enc", f.Dir / "openssl.bin"));
+}
+BENCHMARK(BM_ToolExtractVsOpensslDecrypt64MiB)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace

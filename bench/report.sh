@@ -23,6 +23,12 @@ echo "== headless start to the main scene's first frame, --scene 2 --frames 1 (g
 counters '^BM_StartMainSceneFirstFrameVsEglFloor' "game_ms egl_floor_ms ratio"
 echo "== headless start through the loader to the main scene's first frame (goal: ratio <= 2.5)"
 counters '^BM_StartThroughLoaderVsEglFloor' "game_ms egl_floor_ms ratio"
+echo "== fragmora-pzc pack / extract of 64 MiB against openssl enc -aes-256-cbc, in turn (goals: ratio <= 1.1,"
+echo "   pzc_peak_mib <= 32)"
+for what in Pack Extract; do
+    printf '%-8s ' "$what"
+    counters "^BM_Tool${what}VsOpenssl" "pzc_ms openssl_ms ratio_min ratio ratio_max pzc_peak_mib openssl_peak_mib"
+done
 echo "== picture decode against tjbench (goal: ratio <= 1.05)"
 "$root/bench/picture_decode.sh" "$build" 3 | tail -1
 echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"

@@ -2,6 +2,7 @@
 
 #include "engine/crypto/AesCipher.h"
 #include "engine/crypto/HmacSha256.h"
+#include "engine/crypto/HmacSha256Stream.h"
 #include "engine/crypto/KeyDerivation.h"
 #include "tools/BinaryWriter.h"
 
@@ -77,8 +78,7 @@ int ReadCount(std::span<const std::uint8_t> data, int& offset) {
     return count;
 }
 
-// The map's entries sorted by key with the current locale's collation; keys that collate equal
-// fall back to byte order, so the output does not depend on the map's order.
+// The map's entries in the body's order, which does not depend on the map's order.
 template <typename V>
 std::vector<const typename engine::OrderedMap<std::string, V>::Entry*>
 SortedEntries(const engine::OrderedMap<std::string, V>& map) {
@@ -86,13 +86,8 @@ SortedEntries(const engine::OrderedMap<std::string, V>& map) {
     entries.reserve(static_cast<std::size_t>(map.Count()));
     for (const auto& entry : map)
         entries.push_back(&entry);
-    const auto& collate = std::use_facet<std::collate<char>>(std::locale());
-    std::sort(entries.begin(), entries.end(), [&collate](const auto* a, const auto* b) {
-        const std::string& x = a->Key;
-        const std::string& y = b->Key;
-        const int order = collate.compare(x.data(), x.data() + x.size(), y.data(), y.data() + y.size());
-        return order != 0 ? order < 0 : x < y;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return PZCFile::NameBefore(a->Key, b->Key); });
     return entries;
 }
 
@@ -141,6 +136,21 @@ std::vector<std::uint8_t> PZCFile::Serialize(const engine::AesCipher& cryptoProv
         header.Write(tag);
     }
     return file;
+}
+
+bool PZCFile::NameBefore(std::string_view a, std::string_view b) {
+    const auto& collate = std::use_facet<std::collate<char>>(std::locale());
+    const int order = collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+    return order != 0 ? order < 0 : a < b;
+}
+
+std::unique_ptr<engine::HmacSha256Stream> PZCFile::TagStream(std::span<const std::uint8_t> containerKey) {
+    return std::make_unique<engine::HmacSha256Stream>(MacKey(containerKey).Bytes());
+}
+
+std::span<const std::uint8_t, 4> PZCFile::MagicOf(Format format) {
+    return format == Format::Legacy ? std::span<const std::uint8_t, 4>(kLegacyMagic)
+                                    : std::span<const std::uint8_t, 4>(kAuthenticatedMagic);
 }
 
 std::optional<PZCFile::Format> PZCFile::FormatOf(std::span<const std::uint8_t> data) {

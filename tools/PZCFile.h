@@ -3,14 +3,17 @@
 #include "engine/OrderedMap.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class AesCipher;
-}
+class HmacSha256Stream;
+} // namespace engine
 class BinaryWriter;
 
 // Named text values and named files packed into one AES-encrypted file: the magic, the IV, the plain
@@ -49,6 +52,13 @@ public:
     bool Deserialize(std::span<const std::uint8_t> serializedData, engine::AesCipher& aesCrypto);
     // The layout the data's magic names; none for data that is not a container.
     static std::optional<Format> FormatOf(std::span<const std::uint8_t> data);
+    // The order of entries in the body: the current locale's collation, then byte order for names
+    // that collate equal.
+    static bool NameBefore(std::string_view a, std::string_view b);
+    // A stream that computes the tag of an authenticated file under the container key.
+    static std::unique_ptr<engine::HmacSha256Stream> TagStream(std::span<const std::uint8_t> containerKey);
+    // The magic that begins a file of the layout.
+    static std::span<const std::uint8_t, 4> MagicOf(Format format);
 
     // finalLength decrypted bytes of the data from startOffset on (bytes the data does not yield
     // stay zero); empty for empty data. Throws std::out_of_range when the offset lies outside the

@@ -7,6 +7,8 @@
 #include "engine/ui/Utf8.h"
 #include "tools/ContainerNames.h"
 #include "tools/PZCFile.h"
+#include "tools/PZCStreamReader.h"
+#include "tools/PZCStreamWriter.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,20 +66,24 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& flag, con
 }
 
 // A PZC1 container reads, but nothing tells whether its bytes are the ones that were packed.
-void WarnIfUnauthenticated(const std::string& path, std::span<const std::uint8_t> bytes, std::ostream& err) {
-    if (PZCFile::FormatOf(bytes) == PZCFile::Format::Legacy)
+void WarnIfUnauthenticated(const std::string& path, std::optional<PZCFile::Format> format,
+                           std::ostream& err) {
+    if (format == PZCFile::Format::Legacy)
         err << "fragmora-pzc: warning: " << path
             << " is an old PZC1 container, which carries no check against damage or tampering\n";
 }
 
-PZCFile ReadContainer(const std::string& path, const engine::AesCipher& keyCipher, std::ostream& err) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    engine::AesCipher cipher = keyCipher;
-    PZCFile pzc;
-    if (!pzc.Deserialize(bytes, cipher))
-        throw ToolError(path + ": not a readable container (wrong key or damaged file)");
-    WarnIfUnauthenticated(path, bytes, err);
-    return pzc;
+// A stored file written in pieces as they are decrypted, replacing the old one atomically.
+void ExtractEntry(const PZCStreamReader& reader, const PZCStreamReader::Entry& entry, const fs::path& path) {
+    engine::AtomicFile out(path);
+    reader.Copy(entry, [&out](std::span<const std::uint8_t> piece) {
+        out.Append({reinterpret_cast<const char*>(piece.data()), piece.size()}, false);
+    });
+    out.Append({}, true);
+    std::string problem;
+    if (!out.Commit(&problem))
+        throw ToolError(path.string() + ": " + problem);
+    out.SyncDirectory();
 }
 
 std::string NameProblemText(const ContainerNames::Problem& problem) {
@@ -214,12 +220,12 @@ int PZCTool::NewKey(const Arguments& arguments, std::ostream& out) {
 int PZCTool::Pack(const Arguments& arguments, std::ostream& out) {
     arguments.Expect(0, true, true);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
-    PZCFile pzc;
+    engine::OrderedMap<std::string, std::string> values;
     for (const std::string& text : arguments.Values) {
         auto [name, value] = SplitAssignment("--value", text);
-        if (pzc.KeyValueStorage.Contains(name))
+        if (values.Contains(name))
             throw UsageError("the value " + Printable(name) + " is given twice");
-        pzc.KeyValueStorage.Set(name, value);
+        values.Set(name, value);
     }
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string_view> names;
@@ -230,13 +236,14 @@ int PZCTool::Pack(const Arguments& arguments, std::ostream& out) {
     // Refused here what extract would refuse, before any file is read.
     if (const auto problem = ContainerNames::Check(names))
         throw UsageError(NameProblemText(*problem));
+    std::vector<PZCStreamWriter::Source> sources;
     for (const auto& [name, path] : files)
-        pzc.FileStorage.Set(name, ReadWholeFile(path));
-    pzc.WriteFormat = arguments.Legacy ? PZCFile::Format::Legacy : PZCFile::Format::Authenticated;
-    const std::vector<std::uint8_t> bytes = pzc.Serialize(cipher);
-    WriteWholeFile(arguments.Output, bytes);
-    out << "Wrote " << arguments.Output << ": " << pzc.KeyValueStorage.Count() << " values, "
-        << pzc.FileStorage.Count() << " files, " << bytes.size() << " bytes\n";
+        sources.push_back({name, path});
+    const PZCFile::Format format =
+        arguments.Legacy ? PZCFile::Format::Legacy : PZCFile::Format::Authenticated;
+    const std::uint64_t size = PZCStreamWriter::Write(arguments.Output, format, cipher, values, sources);
+    out << "Wrote " << arguments.Output << ": " << values.Count() << " values, " << sources.size()
+        << " files, " << size << " bytes\n";
     return 0;
 }
 
@@ -247,7 +254,7 @@ int PZCTool::ListCommand(const Arguments& arguments, std::ostream& out, std::ost
     std::string error;
     if (!List(bytes, cipher.Key(), out, error))
         throw ToolError(arguments.Positional[0] + ": " + error);
-    WarnIfUnauthenticated(arguments.Positional[0], bytes, err);
+    WarnIfUnauthenticated(arguments.Positional[0], PZCFile::FormatOf(bytes), err);
     return 0;
 }
 
@@ -279,31 +286,34 @@ int PZCTool::Extract(const Arguments& arguments, std::ostream& out, std::ostream
     arguments.Expect(2, true, false);
     const engine::AesCipher cipher = CipherFromKeyFile(arguments.KeyFile);
     const std::string& container = arguments.Positional[0];
-    const PZCFile pzc = ReadContainer(container, cipher, err);
+    PZCStreamReader reader(container);
+    if (!reader.Read(cipher))
+        throw ToolError(container + ": not a readable container (wrong key or damaged file)");
+    WarnIfUnauthenticated(container, reader.Format(), err);
     const fs::path dir = arguments.Positional[1];
     // Every entry is checked before anything is written, so a refused one leaves nothing behind.
     std::vector<std::string_view> names;
-    for (const auto& entry : pzc.FileStorage)
-        names.push_back(entry.Key);
+    for (const auto& entry : reader.Files())
+        names.push_back(entry.Name);
     if (const auto problem = ContainerNames::Check(names))
         throw ToolError(container + ": " + NameProblemText(*problem) + "; nothing extracted");
-    std::vector<std::pair<fs::path, const std::vector<std::uint8_t>*>> targets;
-    for (const auto& entry : pzc.FileStorage) {
-        auto path = ExtractPath(dir, entry.Key);
+    std::vector<std::pair<fs::path, const PZCStreamReader::Entry*>> targets;
+    for (const auto& entry : reader.Files()) {
+        auto path = ExtractPath(dir, entry.Name);
         if (!path)
-            throw ToolError(container + ": the stored name '" + Printable(entry.Key) + "' would leave " +
+            throw ToolError(container + ": the stored name '" + Printable(entry.Name) + "' would leave " +
                             dir.string() + " through a symbolic link; nothing extracted");
-        if (const auto obstacle = Obstacle(dir, *ContainerNames::Normalized(entry.Key)))
+        if (const auto obstacle = Obstacle(dir, *ContainerNames::Normalized(entry.Name)))
             throw ToolError(container + ": " + *obstacle + "; nothing extracted");
-        targets.emplace_back(*path, &entry.Value);
+        targets.emplace_back(*path, &entry);
     }
-    for (const auto& [path, content] : targets) {
+    for (const auto& [path, entry] : targets) {
         std::error_code problem;
         fs::create_directories(path.parent_path(), problem);
         if (problem)
             throw ToolError(path.parent_path().string() + ": " + problem.message());
-        WriteWholeFile(path, *content);
-        out << "Wrote " << path.string() << " (" << content->size() << " bytes)\n";
+        ExtractEntry(reader, *entry, path);
+        out << "Wrote " << path.string() << " (" << entry->Size << " bytes)\n";
     }
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
 } // namespace
 
 AesTransform::AesTransform(Direction direction, std::span<const std::uint8_t> key,
-                           std::span<const std::uint8_t> iv)
+                           std::span<const std::uint8_t> iv, Padding padding)
     : m_Direction(direction) {
     const EVP_CIPHER* cipher = CbcCipherFor(key.size());
     if (iv.size() != kBlockSize)
@@ -45,6 +45,8 @@ AesTransform::AesTransform(Direction direction, std::span<const std::uint8_t> ke
         EVP_CIPHER_CTX_free(m_Context);
         throw CryptoError("Cannot set up AES-CBC");
     }
+    if (padding == Padding::None)
+        EVP_CIPHER_CTX_set_padding(m_Context, 0);
 }
 
 AesTransform::~AesTransform() {

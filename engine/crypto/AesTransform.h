@@ -14,8 +14,12 @@ namespace engine {
 class AesTransform {
 public:
     enum class Direction { Encrypt, Decrypt };
+    // Unpadded transforms take whole blocks only: a CBC ciphertext can be decrypted from any block
+    // on, with the block before it as the IV.
+    enum class Padding { Pkcs7, None };
 
-    AesTransform(Direction direction, std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv);
+    AesTransform(Direction direction, std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv,
+                 Padding padding = Padding::Pkcs7);
     ~AesTransform();
     AesTransform(const AesTransform&) = delete;
     AesTransform& operator=(const AesTransform&) = delete;
