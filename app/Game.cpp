@@ -206,10 +206,11 @@ bool Game::RunFrame(FrameRun& run) {
     if (!options.FrameTimes.empty())
         run.FrameWork.push_back(
             std::chrono::duration_cast<std::chrono::microseconds>(presented - started).count());
+    const bool resting = run.Rest.FollowLastFrame() != engine::FrameRest::State::Playing;
     if (run.Pacer) {
         const double sleep = run.Pacer->SleepAfterFrame(
             std::chrono::duration<double>(presented.time_since_epoch()).count(),
-            std::chrono::duration<double>(presented - presentStart).count(), run.Screen->IsHidden());
+            std::chrono::duration<double>(presented - presentStart).count(), run.Screen->IsHidden(), resting);
         if (sleep > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
     }

@@ -7,6 +7,7 @@
 #include "app/StoreScreenshots.h"
 #include "engine/FramePacer.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FrameRest.h"
 
 #include <chrono>
 #include <memory>
@@ -34,6 +35,7 @@ private:
         std::optional<Autoplay> Player;
         std::optional<StoreScreenshots> Screenshots;
         std::optional<engine::FramePacer> Pacer;
+        engine::FrameRest Rest;
         int FramesRun = 0;
         int Status = 0;
         Clock::time_point Last = Clock::now();

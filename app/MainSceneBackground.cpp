@@ -52,6 +52,7 @@ void MainSceneBackground::Build(const UIFactory& ui, engine::Camera& camera, boo
         engine::Image* shape = ui.Picture("Drifter", root.GetTransform(),
                                           {{0.5f, 0.5f}, drifter.Position, {drifter.Size, drifter.Size}},
                                           drifter.Sprite, drifter.Tint);
+        shape->Drifts = true;
         auto* movable = shape->GetSceneObject().AddComponent<BackgroundMovableController>();
         movable->m_MoveSpeed = drifter.Velocity;
         movable->SetParentCanvas(canvas);

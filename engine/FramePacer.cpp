@@ -21,18 +21,19 @@ FramePacer::FramePacer(double refreshRate, int maxFps) {
     m_Interval = m_Capped ? 1.0 / maxFps : m_RefreshInterval;
 }
 
-double FramePacer::SleepAfterFrame(double now, double presentSeconds, bool hidden) {
-    const double sleep = Sleep(now, presentSeconds, hidden);
+double FramePacer::SleepAfterFrame(double now, double presentSeconds, bool hidden, bool resting) {
+    const double sleep = Sleep(now, presentSeconds, hidden, resting);
     m_FrameStart = now + sleep;
     return sleep;
 }
 
-double FramePacer::Sleep(double now, double presentSeconds, bool hidden) {
-    const double interval = hidden ? std::max(m_Interval, 1.0 / kHiddenFramesPerSecond) : m_Interval;
+double FramePacer::Sleep(double now, double presentSeconds, bool hidden, bool resting) {
+    const double slowest = hidden ? kHiddenFramesPerSecond : resting ? kRestingFramesPerSecond : 0;
+    const double interval = slowest > 0 ? std::max(m_Interval, 1.0 / slowest) : m_Interval;
     const bool filledSlot =
         m_FrameStart >= 0 && now - m_FrameStart >= kThrottledFrameShare * m_RefreshInterval;
     const bool throttled =
-        !hidden && filledSlot && presentSeconds >= kThrottledPresentShare * m_RefreshInterval;
+        !hidden && !resting && filledSlot && presentSeconds >= kThrottledPresentShare * m_RefreshInterval;
     if ((throttled && !m_Capped) || m_Deadline < 0) {
         m_Deadline = now;
         return 0;

@@ -7,6 +7,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/ScreenRecorder.h"
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
@@ -78,8 +79,11 @@ void Display::FollowWindowEvent(const SDL_Event& event) {
         m_Hidden = true;
         Application::SetPaused(true);
         break;
-    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+        // The window's pixels may be gone: the next frame is drawn whole and presented.
+        ScreenRecorder::ScreenTouched();
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         m_Hidden = false;

@@ -135,12 +135,10 @@ unsigned SdlWindowContext::DefaultFramebuffer() const {
 }
 
 void SdlWindowContext::SwapBuffers() {
-#ifdef __EMSCRIPTEN__
-    // A page's canvas goes on showing its last frame until it is drawn on again: a frame that
-    // changed nothing is not copied there, and the browser has nothing new to composite.
+    // A window (and a page's canvas) goes on showing its last frame until it is drawn on again: a
+    // frame that changed nothing is not presented, and nothing new has to be composited.
     if (ScreenRecorder::LastFrameUnchanged())
         return;
-#endif
     if (!m_DrawsInPlace)
         m_Store.CopyTo(0);
     SDL_GL_SwapWindow(m_Window);

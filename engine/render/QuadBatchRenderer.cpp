@@ -128,7 +128,8 @@ bool QuadBatchRenderer::Recorded(const Matrix4& projection, const std::vector<Qu
         ScreenRecorder::ScreenTouched();
         return false;
     }
-    recorder->AddQuads(*this, projection, vertices, runs);
+    static const std::vector<std::uint8_t> kNone;
+    recorder->AddQuads(*this, projection, vertices, runs, m_Drifting ? *m_Drifting : kNone);
     calls = static_cast<int>(std::count_if(
         runs.begin(), runs.end(), [](const QuadRun& run) { return run.texture->BindableTexture() != 0; }));
     return true;
@@ -136,20 +137,25 @@ bool QuadBatchRenderer::Recorded(const Matrix4& projection, const std::vector<Qu
 
 int QuadBatchRenderer::Draw(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                             const std::vector<QuadRun>& runs) {
-    if (int calls = 0; Recorded(projection, vertices, runs, calls))
+    int calls = 0;
+    const bool recorded = Recorded(projection, vertices, runs, calls);
+    m_Drifting = nullptr;
+    if (recorded)
         return calls;
     return DrawRuns(projection, vertices, runs, 0, nullptr);
 }
 
 int QuadBatchRenderer::DrawOverClear(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                                      const std::vector<QuadRun>& runs, Color clearColor) {
+    int calls = 0;
+    const bool recorded = !runs.empty() && Recorded(projection, vertices, runs, calls);
+    m_Drifting = nullptr;
     if (runs.empty())
         return 0;
-    if (int calls = 0; Recorded(projection, vertices, runs, calls))
+    if (recorded)
         return calls;
     const int restored = m_PrefixCache->Begin(vertices, runs, clearColor);
-    const int calls =
-        DrawRuns(projection, vertices, runs, restored, restored ? nullptr : m_PrefixCache.get());
+    calls = DrawRuns(projection, vertices, runs, restored, restored ? nullptr : m_PrefixCache.get());
     m_PrefixCache->End();
     return calls;
 }

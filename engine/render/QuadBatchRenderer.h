@@ -58,6 +58,9 @@ public:
     // previous such draw are copied back from the image kept of them instead of drawn.
     int DrawOverClear(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                       const std::vector<QuadRun>& runs, Color clearColor);
+    // For the next Draw or DrawOverClear: one byte per quad, 1 for a quad that moves only for show
+    // (the screen recorder tells such frames apart); null or short for none.
+    void SetDriftingQuads(const std::vector<std::uint8_t>* drifting) { m_Drifting = drifting; }
     // Draws quads the screen recorder kept of a frame, as they are (engine/render/ScreenRecorder).
     void DrawRecorded(const Matrix4& projection, const std::vector<QuadVertex>& vertices,
                       const std::vector<QuadRun>& runs) {
@@ -76,6 +79,7 @@ private:
     void EnsureIndices(int quads);
     void ReleaseGpu();
 
+    const std::vector<std::uint8_t>* m_Drifting = nullptr;
     std::unique_ptr<Shader> m_Shader;
     unsigned m_Vao = 0;
     unsigned m_VertexBuffer = 0;

@@ -67,6 +67,7 @@ void ScreenRecorder::BeginFrame() {
     s_Recording = nullptr;
     recorder.m_LastPartialRects = 0;
     recorder.m_LastFrameUnchanged = false;
+    recorder.m_LastFrameOnlyDrifted = false;
     GraphicsContext* context = GraphicsContext::Current();
     if (!context || !DrawShortcuts::Enabled() || !context->ScreenPersists()) {
         recorder.m_PreviousValid = false;
@@ -87,12 +88,17 @@ void ScreenRecorder::EndFrame() {
     const Frame& now = recorder.m_Current;
     const Frame& before = recorder.m_Previous;
     DamageRegion region({0, 0, now.Width, now.Height});
+    recorder.m_OtherChanged = false;
     if (!recorder.m_PreviousValid || before.Generation != now.Generation || before.Width != now.Width ||
-        before.Height != now.Height || before.Packets.size() != now.Packets.size())
+        before.Height != now.Height || before.Packets.size() != now.Packets.size()) {
+        recorder.m_OtherChanged = true;
         region.AddWhole();
-    else
+    } else {
         recorder.Damage(region);
+    }
     recorder.m_LastFrameUnchanged = region.IsEmpty();
+    // A region grown whole stops the comparison early, so what else changed is not known.
+    recorder.m_LastFrameOnlyDrifted = !region.IsEmpty() && !region.IsWhole() && !recorder.m_OtherChanged;
     recorder.Draw(GraphicsContext::Current()->Device(), region.Rects(), region.IsWhole());
     std::swap(recorder.m_Current, recorder.m_Previous);
     recorder.m_PreviousValid = true;
@@ -133,7 +139,8 @@ void ScreenRecorder::AddMesh(const GraphicsDevice& device, GraphicsDevice::MeshD
 }
 
 void ScreenRecorder::AddQuads(QuadBatchRenderer& renderer, const Matrix4& projection,
-                              const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs) {
+                              const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs,
+                              const std::vector<std::uint8_t>& drifting) {
     GraphicsContext* context = GraphicsContext::Current();
     Packet packet{};
     packet.What = Kind::Quads;
@@ -142,6 +149,7 @@ void ScreenRecorder::AddQuads(QuadBatchRenderer& renderer, const Matrix4& projec
     packet.Projection = projection;
     packet.Vertices = vertices;
     packet.Runs = runs;
+    packet.Drifting = drifting;
     for (const QuadRun& run : runs)
         packet.Keys.push_back(QuadRunKey::Of(run));
     packet.Bounds = QuadBounds(packet, 0, static_cast<int>(vertices.size() / 4));
@@ -211,17 +219,21 @@ void ScreenRecorder::Damage(DamageRegion& region) const {
         const Packet& now = m_Current.Packets[i];
         const Packet& before = m_Previous.Packets[i];
         if (now.What != before.What || !(now.Viewport == before.Viewport)) {
+            m_OtherChanged = true;
             region.AddWhole();
             return;
         }
         switch (now.What) {
         case Kind::Clear:
             if (now.Colour != before.Colour || now.Depth != before.Depth ||
-                !(now.ClearColour == before.ClearColour))
+                !(now.ClearColour == before.ClearColour)) {
+                m_OtherChanged = true;
                 region.Add(now.Viewport);
+            }
             break;
         case Kind::Mesh:
             if (now.Signature != before.Signature || now.Volatile || before.Volatile) {
+                m_OtherChanged = true;
                 region.Add(now.Bounds);
                 region.Add(before.Bounds);
             }
@@ -236,6 +248,7 @@ void ScreenRecorder::Damage(DamageRegion& region) const {
 void ScreenRecorder::DamageQuads(const Packet& now, const Packet& before, DamageRegion& region) const {
     if (now.Keys.size() != before.Keys.size() || now.Vertices.size() != before.Vertices.size() ||
         std::memcmp(now.Projection.m, before.Projection.m, sizeof now.Projection.m) != 0) {
+        m_OtherChanged = true;
         region.Add(now.Bounds);
         region.Add(before.Bounds);
         return;
@@ -243,6 +256,7 @@ void ScreenRecorder::DamageQuads(const Packet& now, const Packet& before, Damage
     for (std::size_t k = 0; k < now.Keys.size(); ++k) {
         const QuadRunKey& key = now.Keys[k];
         if (!(key == before.Keys[k]) || key.Version == 0) {
+            m_OtherChanged = true;
             region.Add(QuadBounds(now, key.FirstQuad, key.QuadCount));
             region.Add(QuadBounds(before, before.Keys[k].FirstQuad, before.Keys[k].QuadCount));
             continue;
@@ -250,6 +264,10 @@ void ScreenRecorder::DamageQuads(const Packet& now, const Packet& before, Damage
         for (int q = key.FirstQuad; q < key.FirstQuad + key.QuadCount; ++q) {
             const std::size_t at = static_cast<std::size_t>(q) * 4;
             if (std::memcmp(&now.Vertices[at], &before.Vertices[at], sizeof(QuadVertex) * 4) != 0) {
+                const auto quad = static_cast<std::size_t>(q);
+                const bool drifts = quad < now.Drifting.size() && now.Drifting[quad] &&
+                                    quad < before.Drifting.size() && before.Drifting[quad];
+                m_OtherChanged = m_OtherChanged || !drifts;
                 region.Add(QuadBounds(now, q, 1));
                 region.Add(QuadBounds(before, q, 1));
             }

@@ -35,6 +35,9 @@ public:
     // True when the last frame was recorded and left the screen as the frame before it: a backend
     // that keeps its frames elsewhere need not present it.
     static bool LastFrameUnchanged() { return Shared().m_LastFrameUnchanged; }
+    // True when the last frame was recorded and what changed in it were drifting quads alone
+    // (QuadBatchRenderer::SetDriftingQuads): such frames may come at a lower rate.
+    static bool LastFrameOnlyDrifted() { return Shared().m_LastFrameOnlyDrifted; }
 
     // Starts recording the frame on the current context, unless it cannot keep the screen or the
     // renderer's shortcuts are off.
@@ -48,7 +51,8 @@ public:
     void AddClear(const GraphicsDevice& device, bool color, bool depth, Color clearColor);
     void AddMesh(const GraphicsDevice& device, GraphicsDevice::MeshDraw draw);
     void AddQuads(QuadBatchRenderer& renderer, const Matrix4& projection,
-                  const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs);
+                  const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs,
+                  const std::vector<std::uint8_t>& drifting = {});
 
 private:
     enum class Kind { Clear, Mesh, Quads };
@@ -69,6 +73,7 @@ private:
         std::vector<QuadVertex> Vertices;
         std::vector<QuadRun> Runs;
         std::vector<QuadRunKey> Keys;
+        std::vector<std::uint8_t> Drifting;
     };
     struct Frame {
         std::uint64_t Generation = 0;
@@ -98,6 +103,9 @@ private:
     bool m_PreviousValid = false;
     int m_LastPartialRects = 0;
     bool m_LastFrameUnchanged = false;
+    bool m_LastFrameOnlyDrifted = false;
+    // While the damage is gathered: whether anything but a drifting quad changed.
+    mutable bool m_OtherChanged = false;
     MeshMerger m_Merger;
 };
 

@@ -21,6 +21,14 @@ CanvasBatch::~CanvasBatch() = default;
 void CanvasBatch::Clear() {
     m_Vertices.clear();
     m_Segments.clear();
+    m_Drifting.clear();
+}
+
+void CanvasBatch::MarkLastDrifting() {
+    if (QuadCount() == 0)
+        return;
+    m_Drifting.resize(static_cast<std::size_t>(QuadCount()), 0);
+    m_Drifting.back() = 1;
 }
 
 void CanvasBatch::AddQuad(const Texture* texture, Rect area, Rect uv, Color color) {
@@ -43,10 +51,12 @@ void CanvasBatch::AddQuad(const Texture* texture, Rect area, Rect uv, Color colo
 }
 
 int CanvasBatch::Draw(const Matrix4& projection) {
+    m_Renderer.SetDriftingQuads(&m_Drifting);
     return m_Renderer.Draw(projection, m_Vertices, m_Segments);
 }
 
 int CanvasBatch::DrawOverClear(const Matrix4& projection, Color clearColor) {
+    m_Renderer.SetDriftingQuads(&m_Drifting);
     return m_Renderer.DrawOverClear(projection, m_Vertices, m_Segments, clearColor);
 }
 

@@ -33,6 +33,8 @@ public:
     // gives the same pixels). Quads without a texture are dropped.
     void AddQuad(const Texture* texture, Rect area, Rect uv, Color color);
     int QuadCount() const { return static_cast<int>(m_Vertices.size() / 4); }
+    // The quad added last moves only for show (Image::Drifts).
+    void MarkLastDrifting();
     // Draws the quads into the current viewport, target pixels mapped to it by projection; returns the
     // number of draw calls made. Needs the graphics context to be current.
     int Draw(const Matrix4& projection);
@@ -45,6 +47,8 @@ private:
     Vector2 m_Offset;
     std::vector<QuadVertex> m_Vertices;
     std::vector<QuadRun> m_Segments;
+    // One byte per quad, 1 for a drifting one; shorter than the quads when the last ones are not.
+    std::vector<std::uint8_t> m_Drifting;
     QuadBatchRenderer m_Renderer;
 };
 

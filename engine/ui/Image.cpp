@@ -15,6 +15,8 @@ void Image::Populate(CanvasBatch& batch, const UIPlacement& placement, const Can
         batch.AddQuad(Sprite.get(), placement.CanvasRect(), UvRect, color);
     else
         batch.AddQuad(&FontAtlas::Shared(), placement.CanvasRect(), FontAtlas::Shared().WhiteUv(), color);
+    if (Drifts)
+        batch.MarkLastDrifting();
 }
 
 } // namespace engine

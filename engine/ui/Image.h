@@ -16,6 +16,9 @@ class Image : public Behaviour<Image, Graphic> {
 public:
     std::shared_ptr<Texture> Sprite;
     Rect UvRect{0, 0, 1, 1};
+    // The image moves only for show (a drifting decoration): a frame in which nothing but such
+    // images changed may come at a lower rate (ScreenRecorder::LastFrameOnlyDrifted).
+    bool Drifts = false;
 
     void Populate(CanvasBatch& batch, const UIPlacement& placement,
                   const CanvasDrawContext& context) override;

@@ -14,6 +14,7 @@ struct FrameEnd {
     double PresentSeconds;
     bool Hidden;
     double Sleep;
+    bool Resting = false;
 };
 
 struct PacingCase {
@@ -33,7 +34,8 @@ TEST_P(FramePacerCases, SleepsToTheEndOfEachSlot) {
     FramePacer pacer(GetParam().RefreshRate, GetParam().MaxFps);
     for (std::size_t i = 0; i < GetParam().Frames.size(); ++i) {
         const FrameEnd& frame = GetParam().Frames[i];
-        EXPECT_NEAR(pacer.SleepAfterFrame(frame.Now, frame.PresentSeconds, frame.Hidden), frame.Sleep, 1e-9)
+        EXPECT_NEAR(pacer.SleepAfterFrame(frame.Now, frame.PresentSeconds, frame.Hidden, frame.Resting),
+                    frame.Sleep, 1e-9)
             << "frame " << i;
     }
 }
@@ -67,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"CapAboveRefreshIsRefresh", 50, 144, {{0, 0, false, 0}, {0.005, 0, false, 0.02 - 0.005}}},
         // While hidden the loop ticks ten times a second.
         PacingCase{"HiddenTicksSlowly", 60, 0, {{1.0, 0, false, 0}, {1.01, 0, true, 0.1 - 0.01}}},
+        // At rest too, even where a long present looks like vsync; the next busy frame is back on the
+        // refresh's beat.
+        PacingCase{"RestingTicksSlowly",
+                   60,
+                   0,
+                   {{1.0, 0, false, 0},
+                    {1.01, 0.012, false, 0.1 - 0.01, true},
+                    {1.1 + 0.002, 0, false, k60 - 0.002}}},
         // A stall longer than a slot starts the slots afresh instead of running frames back to back.
         PacingCase{"StallRestarts",
                    60,

@@ -1,6 +1,6 @@
 #include "engine/platform/FrameLoop.h"
 
-#include "engine/render/ScreenRecorder.h"
+#include "engine/platform/FrameRest.h"
 
 #include <emscripten.h>
 
@@ -11,28 +11,25 @@ namespace engine {
 
 namespace {
 
-// A page whose frames have changed nothing for this many frames in a row leaves the browser's
-// animation frames, which keep its renderer awake, for a timer of kRestingIntervalMs, until a frame
-// changes something again: at rest it wakes seldom, and a touch is answered within a twentieth of a
-// second.
-constexpr int kFramesToRest = 10;
+// A page whose frames have changed nothing for FrameRest::kFramesToRest frames in a row leaves the
+// browser's animation frames, which keep its renderer awake, for a timer of kRestingIntervalMs,
+// until a frame changes something again: at rest it wakes seldom, and a touch is answered within a
+// twentieth of a second.
 constexpr int kRestingIntervalMs = 50;
 
 struct Loop {
     FrameLoop::Frame Frame;
     FrameLoop::Done Done;
-    int UnchangedFrames = 0;
+    FrameRest Rest;
 };
 
 void FollowRest(Loop& loop) {
-    if (!ScreenRecorder::LastFrameUnchanged()) {
-        if (loop.UnchangedFrames >= kFramesToRest)
-            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-        loop.UnchangedFrames = 0;
-        return;
-    }
-    if (++loop.UnchangedFrames == kFramesToRest)
+    const bool wasStill = loop.Rest.Current() == FrameRest::State::Still;
+    const bool still = loop.Rest.FollowLastFrame() == FrameRest::State::Still;
+    if (still && !wasStill)
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestingIntervalMs);
+    else if (wasStill && !still)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
 void RunOneFrame(void* argument) {

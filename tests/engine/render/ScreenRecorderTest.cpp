@@ -214,6 +214,38 @@ TEST_P(ScreenRecorderCases, EveryFrameIsTheImageDrawnWhole) {
     }
 }
 
+// With the picture marked as drifting, a frame is said to have only drifted when the picture's
+// moves were all that changed: not when something else changed too, nor when nothing did.
+TEST_P(ScreenRecorderCases, TellsFramesInWhichOnlyDriftingImagesMoved) {
+    const std::string name = GetParam().Name;
+    for (const bool alsoDrift : {false, true}) {
+        ResetEngine();
+        engine::ScreenRecorder::ScreenTouched();
+        Scene scene = Build();
+        scene.PictureRect->GetComponent<engine::Image>()->Drifts = true;
+        int onlyDrifted = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            GetParam().Before(scene, *device, frame);
+            if (alsoDrift && name != "APictureDrifts")
+                scene.PictureRect->AnchoredPosition =
+                    scene.PictureRect->AnchoredPosition + engine::Vector2(1, 0);
+            Frames(1);
+            onlyDrifted += engine::ScreenRecorder::LastFrameOnlyDrifted() ? 1 : 0;
+        }
+        // Cases whose change comes once leave the other frames to the drift alone.
+        const bool driftsAlone = name == "APictureDrifts" || (alsoDrift && name == "NothingChanges");
+        if (driftsAlone)
+            EXPECT_EQ(onlyDrifted, kFrames - 1) << (alsoDrift ? "with the drift" : "");
+        else if (!alsoDrift)
+            EXPECT_EQ(onlyDrifted, 0);
+        else if (name == "AMeshMoves" || name == "OneOfAJoinedRowMoves")
+            EXPECT_LE(onlyDrifted, name == "AMeshMoves" ? 0 : 1) << "with the drift";
+        else
+            EXPECT_EQ(onlyDrifted, kFrames - 2)
+                << "with the drift: every frame but the first and the changed one";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenRecorderCases,
     testing::Values(RecorderCase{"NothingChanges", [](Scene&, engine::GraphicsDevice&, int) {}, false},
