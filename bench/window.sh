@@ -9,9 +9,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-3}"
 probe="$build/bench/window_probe"
+floor="$build/bench/window_floor"
 game="$build/fragmora"
 peer=/usr/games/tetzle
-[[ -x "$probe" && -x "$game" ]] || { echo "build the game and bench/ first ($build)" >&2; exit 1; }
+[[ -x "$probe" && -x "$game" && -x "$floor" ]] || { echo "build the game and bench/ first ($build)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)" >&2; exit 1; }
 if [[ ! -x "$peer" ]]; then
     echo "Installing the peer game (package tetzle)" >&2
@@ -40,17 +41,26 @@ for ((run = 1; run <= runs; run++)); do
     mkdir -p "$work/home"
     "$probe" -- "$game" --data-dir "$work/data" | sed 's/^/game /' >>"$work/figures"
     "$probe" -- env HOME="$work/home" "$peer" | sed 's/^/peer /' >>"$work/figures"
+    "$probe" -- "$floor" | sed 's/^/floor /' >>"$work/figures"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 figure() { awk -v who="$1" -v what="$2" '$1 == who && $2 == what { print $3 }' "$work/figures" | median; }
 
-printf '%-34s %10s %10s %8s\n' "median of $runs runs" game peer ratio
+# Each figure's minimum, median and maximum over the runs.
+spread() { awk -v who="$1" -v what="$2" '$1 == who && $2 == what { print $3 }' "$work/figures" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR) printf "%s/%s/%s", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'; }
+ratio() { awk -v g="$1" -v p="$2" 'BEGIN { if (p > 0) printf "%.2f", g / p; else print "-" }'; }
+
+# The floor is bench/window_floor (probes/WindowFloor.cpp): a bare SDL window, GLES 3 on EGL, one
+# 1024 x 1024 texture drawn sixty times a second.
+printf '%-14s %22s %22s %22s %7s %7s\n' "runs: $runs" "game min/median/max" peer floor "g/peer" "g/floor"
 for what in window_ms rss_mib idle_cores hidden_cores shown_cores; do
     g="$(figure game "$what")"
     p="$(figure peer "$what")"
-    ratio="$(awk -v g="$g" -v p="$p" 'BEGIN { if (p > 0) printf "%.2f", g / p; else print "-" }')"
-    printf '%-34s %10s %10s %8s\n' "$what" "$g" "$p" "$ratio"
+    f="$(figure floor "$what")"
+    printf '%-14s %22s %22s %22s %7s %7s\n' "$what" "$(spread game "$what")" "$(spread peer "$what")" \
+        "$(spread floor "$what")" "$(ratio "$g" "$p")" "$(ratio "$g" "$f")"
 done
 echo "game still running at the end: $(figure game alive) (1 = yes)"
 

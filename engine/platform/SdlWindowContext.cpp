@@ -44,8 +44,26 @@ SdlWindowContext::~SdlWindowContext() {
 }
 
 void SdlWindowContext::OpenWindow(int width, int height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("GraphicsContext: SDL video cannot start: ") + SDL_GetError());
+    SkipSessionBusLaunch();
+    // Through EGL the window's buffer can be kept across swaps, which GLX cannot promise; GLX where
+    // EGL cannot make the window's context. SDL picks EGL or GLX when its video starts, so the hint
+    // goes first: set later, SDL would first build a GLX context of its own to look at.
+    std::string error;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (!StartVideoAndOpen(width, height, error)) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        if (!StartVideoAndOpen(width, height, error))
+            throw std::runtime_error("GraphicsContext: " + error);
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        Log::Warning(std::string("Graphics: vsync is not available: ") + SDL_GetError());
+}
+
+bool SdlWindowContext::StartVideoAndOpen(int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video cannot start: ") + SDL_GetError();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -55,19 +73,19 @@ void SdlWindowContext::OpenWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Through EGL the window's buffer can be kept across swaps, which GLX cannot promise; GLX where
-    // EGL cannot make the window's context.
-    std::string error;
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (!TryOpen(width, height, error)) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        if (!TryOpen(width, height, error)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            throw std::runtime_error("GraphicsContext: " + error);
-        }
-    }
-    if (SDL_GL_SetSwapInterval(1) != 0)
-        Log::Warning(std::string("Graphics: vsync is not available: ") + SDL_GetError());
+    if (TryOpen(width, height, error))
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+void SdlWindowContext::SkipSessionBusLaunch() {
+#ifndef __EMSCRIPTEN__
+    // Without a session bus SDL's D-Bus client would try to launch one (dbus-launch) at video start,
+    // for a screensaver inhibitor and input methods that have no bus to talk to anyway.
+    if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+#endif
 }
 
 bool SdlWindowContext::TryOpen(int width, int height, std::string& error) {

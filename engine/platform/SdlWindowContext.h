@@ -34,6 +34,10 @@ public:
 private:
     SdlWindowContext() : GraphicsContext(GraphicsMode::Window) {}
     void OpenWindow(int width, int height);
+    // Starts SDL's video and opens the window; false, with video stopped again, when it cannot.
+    bool StartVideoAndOpen(int width, int height, std::string& error);
+    // Tells D-Bus not to launch a session bus where there is none.
+    static void SkipSessionBusLaunch();
     // Opens the window and its context, or leaves neither and says why.
     bool TryOpen(int width, int height, std::string& error);
 
