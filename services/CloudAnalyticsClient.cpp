@@ -78,15 +78,22 @@ void CloudAnalyticsClient::LogEvent(const std::string& name, const Parameters& p
         else
             params[key] = std::get<std::string>(value);
     }
-    const nlohmann::json event = {{"name", name},
-                                  {"params", std::move(params)},
-                                  {"time", UtcTime()},
-                                  {"install", m_Outbox.InstallId()},
-                                  {"session", m_SessionId}};
+    const nlohmann::json event = {{"name", name},           {"params", std::move(params)},
+                                  {"time", UtcTime()},      {"install", m_Outbox.InstallId()},
+                                  {"session", m_SessionId}, {"app", FRAGMORA_VERSION},
+                                  {"platform", Platform()}, {"schema", kSchemaVersion}};
     // A name or value that is not UTF-8 (a typed player name) costs its bad bytes, not the event.
     m_Outbox.Append(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (m_Outbox.Unbatched() >= m_Settings.BatchEvents)
         Wake();
+}
+
+const char* CloudAnalyticsClient::Platform() {
+#ifdef __EMSCRIPTEN__
+    return "web";
+#else
+    return "desktop";
+#endif
 }
 
 void CloudAnalyticsClient::Wake() {

@@ -33,6 +33,9 @@ public:
     static constexpr const char* kEventPostScore = "post_score";
     static constexpr const char* kParameterLevel = "level";
     static constexpr const char* kParameterScore = "score";
+    // Every event names the build that sent it; events without these fields are of schema 1.
+    static constexpr int kSchemaVersion = 2;
+    static const char* Platform();
 
     CloudAnalyticsClient(const ServicesSettings& settings, std::shared_ptr<const engine::S3Client> store,
                          const std::filesystem::path& dataDir);

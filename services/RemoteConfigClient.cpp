@@ -135,3 +135,9 @@ std::string RemoteConfigClient::GetString(const std::string& key) const {
         return std::to_string(*number);
     return nlohmann::json(std::get<double>(value)).dump();
 }
+
+std::map<std::string, RemoteConfigClient::Value> RemoteConfigClient::ValuesInForce() const {
+    std::map<std::string, Value> values = m_State->Remote;
+    values.insert(m_State->Defaults.begin(), m_State->Defaults.end());
+    return values;
+}

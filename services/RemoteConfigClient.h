@@ -42,6 +42,8 @@ public:
     int64_t GetInt64(const std::string& key) const;
     double GetDouble(const std::string& key) const;
     std::string GetString(const std::string& key) const;
+    // Every key's value in force: the remote one, else the default.
+    std::map<std::string, Value> ValuesInForce() const;
 
     // The values of a remote object, or the reason it is not one: a JSON object whose values are
     // all numbers or strings.

@@ -5,13 +5,17 @@
 #include "engine/NumberText.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
+#include "services/AnalyticsManager.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
 #include "services/LateLoaderTasks.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,15 @@ float LaunchBudgetSeconds() {
 bool CheckFailed() {
     const CloudServiceStatus status = CloudAnalyticsMicrosystem::ServiceStatus();
     return status != CloudServiceStatus::Pending && status != CloudServiceStatus::Available;
+}
+
+// The value as an analytics parameter: numbers as JSON writes them, strings as they are.
+std::string AsText(const RemoteConfigClient::Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return std::to_string(*number);
+    return nlohmann::json(std::get<double>(value)).dump();
 }
 
 } // namespace
@@ -138,11 +151,31 @@ void RemoteConfigManager::FetchComplete(const std::shared_ptr<engine::AsyncOpera
                              engine::NumberText::Format(static_cast<int>(wait)) + " s");
     } else {
         wait = m_Backoff.Succeeded();
+        ReportValuesInForce();
     }
     if (m_LoadingTask)
         m_LoadingTask->ReportTaskCompleted();
     StartRoutine(FetchDataAfterSomeTime(wait));
     fetchTask->Complete();
+}
+
+void RemoteConfigManager::ReportValuesInForce() {
+    RemoteConfigClient* client = Client();
+    AnalyticsManager* analytics = AnalyticsManager::Instance();
+    if (!client || !analytics)
+        return;
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : client->ValuesInForce())
+        values[key] = AsText(value);
+    if (values.empty() || values == m_ReportedValues)
+        return;
+    m_ReportedValues = values;
+    std::vector<std::string> names, texts;
+    for (const auto& [key, text] : values) {
+        names.push_back(key);
+        texts.push_back(text);
+    }
+    analytics->ReportCustomEvent("remote_config", &names, &texts);
 }
 
 engine::Routine RemoteConfigManager::FetchDataAfterSomeTime(double seconds) {

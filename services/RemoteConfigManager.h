@@ -58,6 +58,8 @@ private:
     // Lets the loading sequence go on once the launch budget is spent.
     void WaitWithinLaunchBudget();
     void FetchComplete(const std::shared_ptr<engine::AsyncOperation>& fetchTask);
+    // Tells analytics the values in force after a fetch, when they differ from those told last.
+    void ReportValuesInForce();
     engine::Routine FetchDataAfterSomeTime(double seconds);
     template <typename T, typename Read>
     T Get(const std::string& keyName, T safeDefault, Read read) const;
@@ -69,6 +71,8 @@ private:
     std::optional<double> m_LaunchStartedAt;
     bool m_Fetching = false;
     std::map<std::string, SafeDefault> m_SafeDefaults;
+    // The values last told to analytics ("remote_config"), as text.
+    std::optional<std::map<std::string, std::string>> m_ReportedValues;
     RetryBackoff m_Backoff = MakeBackoff();
 
     static RetryBackoff MakeBackoff();

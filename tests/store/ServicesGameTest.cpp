@@ -79,9 +79,12 @@ TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteVa
         json({{"ready", true}, {"remoteConfigInitialized", true}, {"adsCooldown", 42}, {"outboxEvents", 0}}));
 
     const json stored = Events(AnalyticsPrefix(prefix));
-    EXPECT_EQ(Names(stored),
-              (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
-                                        "levelRated", "level_start 2", "post_score 2"}));
+    // The values in force are told once, whenever the first fetch ends.
+    std::vector<std::string> names = Names(stored);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "remote_config"), 1);
+    names.erase(std::remove(names.begin(), names.end(), "remote_config"), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"app_open", "level_start 1", "post_score 1", "pz_level1",
+                                               "levelRated", "level_start 2", "post_score 2"}));
     std::set<std::string> sessions;
     for (const json& item : stored) {
         // analytics/<prefix>dt=<date>/<install id>-<batch>.jsonl
@@ -97,6 +100,12 @@ TEST(ServicesGameTest, PlayedLevelsLeaveTheirEventsInTheBucketOnceAndTheRemoteVa
         EXPECT_EQ(name.substr(name.size() - 6), ".jsonl") << key;
         const json& event = item.at("event");
         EXPECT_EQ(Shape(event.at("time")), "9999-99-99T99:99:99.999Z");
+        EXPECT_EQ(event.at("app"), FRAGMORA_VERSION);
+        EXPECT_EQ(event.at("platform"), "desktop");
+        EXPECT_EQ(event.at("schema"), 2);
+        if (event.at("name") == "remote_config") {
+            EXPECT_EQ(event.at("params"), json({{"ads_cooldown", "42"}, {"other", "x"}}));
+        }
         sessions.insert(event.at("session").get<std::string>());
         if (event.at("name") == "post_score") {
             EXPECT_EQ(event.at("params").at("score"), 1000000);
