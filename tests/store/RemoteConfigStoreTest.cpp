@@ -9,6 +9,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
+#include "services/DebugAnalyticsMicrosystem.h"
 #include "services/RemoteConfigCache.h"
 #include "services/RemoteConfigManager.h"
 #include "shell/LoadingSceneController.h"
@@ -88,10 +89,13 @@ protected:
         settings.RemoteConfigKey = m_Key;
         CloudServices::Configure(settings, m_Dir);
     }
-    void MakeManager() {
+    // withLog: a logging provider beside the cloud one, so that the test reads the reports.
+    void MakeManager(bool withLog = false) {
         SceneObject* analytics = SceneObject::Create("AnalyticsManager");
         analytics->AddComponent<AnalyticsManager>();
         analytics->AddComponent<CloudAnalyticsMicrosystem>();
+        if (withLog)
+            analytics->AddComponent<DebugAnalyticsMicrosystem>();
         m_Manager = SceneObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
         m_Manager->LaunchClock = [] { return engine::Time::TimeSinceStartup(); };
     }
@@ -138,6 +142,26 @@ TEST_F(RemoteConfigStoreTest, FetchesAtStartThenEveryTenMinutesOfScaledTimeKeepi
         EXPECT_EQ(m_Manager->AdsCooldown(), 44);
         EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning, "Remote configuration: the fetch failed"), 1);
     }
+}
+
+TEST_F(RemoteConfigStoreTest, TheValuesInForceAreReportedToAnalyticsAfterTheFirstFetchAndOnEachChange) {
+    const std::string reported = "Analytics: ReportCustomEvent(remote_config:1 parameters)";
+    store_tools::Put(m_Key, R"({"ads_cooldown": 42})");
+    Configure(LocalStore::Get("S3_ENDPOINT"));
+    MakeManager(true);
+    ASSERT_TRUE(Becomes(42));
+    Settle();
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, reported), 1);
+
+    Frames(601, 1);
+    Settle();
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, reported), 1) << "an unchanged configuration is told once";
+
+    store_tools::Put(m_Key, R"({"ads_cooldown": 43})");
+    Frames(601, 1);
+    ASSERT_TRUE(Becomes(43));
+    Settle();
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, reported), 2);
 }
 
 TEST_F(RemoteConfigStoreTest, AStoreThatNeverAnswersHoldsTheLoaderForTheLaunchBudgetOnlyOnTheStoredValues) {
