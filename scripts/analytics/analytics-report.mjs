@@ -116,11 +116,15 @@ async function storeFromEnvironment(options) {
         secretKey: need('FRAGMORA_S3_ADMIN_SECRET_KEY'),
     };
     options.prefix ??= settings.AnalyticsPrefix || 'analytics/';
+    // A folder, as the game's prefix is: "analytics" reads "analytics/dt=…", not "analyticsdt=…".
+    const folder = (prefix) => (prefix === '' || prefix.endsWith('/') ? prefix : prefix + '/');
+    options.prefix = folder(options.prefix);
     if (!options.parquetPrefix) {
         if (!options.prefix.startsWith('analytics/'))
             throw new UsageError(`--prefix ${options.prefix} does not start with "analytics/": give --parquet-prefix`);
         options.parquetPrefix = 'analytics-parquet/' + options.prefix.slice('analytics/'.length);
     }
+    options.parquetPrefix = folder(options.parquetPrefix);
     return store;
 }
 
