@@ -30,6 +30,7 @@ export class EventTable {
         this.parquetPrefix = parquetPrefix;
         this.stageDir = stageDir;
         this.files = 0;
+        this.skippedLines = 0;
         this.compactedDays = [];
     }
 
@@ -95,12 +96,19 @@ export class EventTable {
             return;
         const values = jsonFiles.map(({ key, day, file }) => `(${quote(file)}, ${quote(key)}, ${quote(day)})`);
         await this.connection.run(`INSERT INTO sources VALUES ${values.join(', ')}`);
-        // A line that is no JSON object (junk a taken key could add) is skipped, not the whole report.
-        await this.connection.run(`INSERT INTO events SELECT s.dt, s.key, j.seq, j.name, j.params, j.time,
-                j.install, j.session, j.app, j.platform, j."schema"
+        await this.connection.run(`CREATE OR REPLACE TEMP TABLE lines AS SELECT s.dt, s.key AS source, j.seq,
+                j.name, j.params, j.time, j.install, j.session, j.app, j.platform, j."schema"
             FROM read_json(${quote(path.join(jsonDir, '*.jsonl'))}, format = 'newline_delimited',
                            columns = ${kEventColumns}, filename = true, ignore_errors = true) j
             JOIN sources s ON s.file = j.filename`);
+        // A line that is no event of the game's (junk that a key taken out of the game could add:
+        // no JSON, or no name or install) is skipped and counted, not the whole report.
+        const kEvent = 'name IS NOT NULL AND install IS NOT NULL';
+        await this.connection.run(`INSERT INTO events SELECT ${kTableColumns} FROM lines WHERE ${kEvent}`);
+        const [{ skipped }] = await this.rows(
+            `SELECT count(*)::INTEGER AS skipped FROM lines WHERE NOT coalesce(${kEvent}, false)`);
+        this.skippedLines = skipped;
+        await this.connection.run('DROP TABLE lines');
     }
 
     async rows(sql) {

@@ -71,7 +71,10 @@ function table(head, rows) {
 export function formatReport(report) {
     const r = report;
     let out = `Analytics ${r.range.from} … ${r.range.to} (${r.source.objects} objects read; ` +
-        `compacted days: ${r.source.compactedDays.length ? r.source.compactedDays.join(', ') : 'none'})\n\n`;
+        `compacted days: ${r.source.compactedDays.length ? r.source.compactedDays.join(', ') : 'none'})\n`;
+    if (r.source.skippedLines > 0)
+        out += `${r.source.skippedLines} lines skipped: not events of the game (no JSON, or no name or install)\n`;
+    out += '\n';
     out += `Installs ${r.totals.installs}, sessions ${r.totals.sessions}, events ${r.totals.events}\n`;
     out += table(['app', 'platform', 'schema', 'installs', 'sessions', 'events'],
         r.builds.map((b) => [b.app || '(unknown)', b.platform || '(unknown)', b.schema, b.installs, b.sessions, b.events]));

@@ -132,7 +132,7 @@ async function report(table, bucket, options) {
     await table.load(daysBetween(options.from, options.to));
     const result = {
         range: { from: options.from, to: options.to },
-        source: { objects: table.files, compactedDays: table.compactedDays },
+        source: { objects: table.files, skippedLines: table.skippedLines, compactedDays: table.compactedDays },
         ...(await runSections(table)),
         requests: bucket.requests,
         bytesFetched: bucket.bytesFetched,
@@ -155,7 +155,9 @@ async function compact(table, bucket, connection, options) {
         TO ${quote(file)} (FORMAT parquet, COMPRESSION zstd)`);
     const key = table.parquetFolder(options.day) + 'events.parquet';
     await bucket.put(key, await readFile(file), 'application/vnd.apache.parquet');
-    console.log(`${options.day}: ${events} events from ${batches} objects into ${key} (${(await stat(file)).size} bytes)`);
+    const skipped = table.skippedLines > 0 ? `, ${table.skippedLines} lines skipped (not events of the game)` : '';
+    console.log(`${options.day}: ${events} events from ${batches} objects into ${key} ` +
+        `(${(await stat(file)).size} bytes)${skipped}`);
 }
 
 async function rows(table, options) {

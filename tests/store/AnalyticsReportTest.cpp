@@ -18,8 +18,8 @@ namespace {
 
 const std::string kReport = std::string(FRAGMORA_SOURCE_DIR) + "/scripts/analytics-report";
 
-std::string Prefix() {
-    return "game-" + std::to_string(::getpid()) + "-report/";
+std::string Prefix(const std::string& name = "report") {
+    return "game-" + std::to_string(::getpid()) + "-" + name + "/";
 }
 
 std::string Today() {
@@ -33,7 +33,7 @@ std::string Today() {
 
 // scripts/analytics-report with the operator's key; its standard output (standard error goes to
 // the test's log when it fails).
-std::string Report(const std::string& arguments, int* status) {
+std::string Report(const std::string& arguments, int* status, const std::string& prefix = Prefix()) {
     const std::string errors = ::testing::TempDir() + "/report-errors-" + std::to_string(::getpid());
     const std::string env =
         "FRAGMORA_S3_ENDPOINT=" + Quoted(LocalStore::Get("S3_ENDPOINT")) +
@@ -41,8 +41,8 @@ std::string Report(const std::string& arguments, int* status) {
         " FRAGMORA_S3_BUCKET=" + Quoted(LocalStore::Get("S3_BUCKET")) +
         " FRAGMORA_S3_ADMIN_ACCESS_KEY=" + Quoted(LocalStore::Get("S3_ADMIN_ACCESS_KEY")) +
         " FRAGMORA_S3_ADMIN_SECRET_KEY=" + Quoted(LocalStore::Get("S3_ADMIN_SECRET_KEY")) + " ";
-    const std::string places = " --prefix " + Quoted("analytics/" + Prefix()) + " --parquet-prefix " +
-                               Quoted("analytics-parquet/" + Prefix());
+    const std::string places = " --prefix " + Quoted("analytics/" + prefix) + " --parquet-prefix " +
+                               Quoted("analytics-parquet/" + prefix);
     std::string output =
         Run(env + Quoted(kReport) + " " + arguments + places + " 2>" + Quoted(errors), status);
     if (*status != 0) {
@@ -52,9 +52,9 @@ std::string Report(const std::string& arguments, int* status) {
     return output;
 }
 
-json ReportJson(const std::string& arguments = "") {
+json ReportJson(const std::string& arguments = "", const std::string& prefix = Prefix()) {
     int status = -1;
-    const std::string output = Report("--json " + arguments, &status);
+    const std::string output = Report("--json " + arguments, &status, prefix);
     EXPECT_EQ(status, 0) << output;
     return json::parse(output, nullptr, false);
 }
@@ -267,6 +267,27 @@ TEST(AnalyticsReportTest, TheReportOverTwoPlayedRunsCountsWhatTheyStoredAlsoOnce
     Report("compact --day " + today, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Sections(ReportJson()), Sections(late));
+}
+
+TEST(AnalyticsReportTest, LinesThatAreNoEventsOfTheGameAreSkippedAndCountedAndTheRestIsReported) {
+    // What a key taken out of the game could add beside a player's batch.
+    const std::string prefix = Prefix("junk");
+    const std::string folder = "analytics/" + prefix + "dt=" + Today() + "/";
+    Put(folder + "00000000000000cc-1.jsonl",
+        R"({"seq":1,"name":"level_start","params":{"level":1},"install":"00000000000000cc","session":"s"})"
+        "\nnot json\n[1, 2]\n"
+        R"({"name":5,"params":"x"})"
+        "\n"
+        R"({"seq":"abc","name":"level_start","params":{"level":2}})"
+        "\n"
+        R"({"seq":2,"name":"app_open","params":{},"install":"00000000000000cc","session":"s"})"
+        "\n");
+    Put(folder + "notes.txt", "not a batch\n");
+    const json report = ReportJson("", prefix);
+    EXPECT_EQ(report.at("source").at("objects"), 1);
+    EXPECT_EQ(report.at("source").at("skippedLines"), 4);
+    EXPECT_EQ(report.at("totals"), json({{"installs", 1}, {"sessions", 1}, {"events", 2}}));
+    EXPECT_EQ(report.at("funnel"), json::parse(R"([{"level":1,"started":1,"completed":0,"share":0}])"));
 }
 
 TEST(AnalyticsReportTest, BadArgumentsAndAMissingKeyExitWithTwoAndSayWhy) {
