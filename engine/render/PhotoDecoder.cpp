@@ -114,7 +114,9 @@ Photo PhotoDecoder::Decode(std::span<const std::uint8_t> bytes, const std::strin
     int sourceWidth = 0, sourceHeight = 0;
     if (!ReadSize(format, bytes, sourceWidth, sourceHeight))
         return Damaged(name);
-    if (static_cast<std::uint64_t>(sourceWidth) * static_cast<std::uint64_t>(sourceHeight) > kMaxSourcePixels)
+    const std::uint64_t pixelCount =
+        static_cast<std::uint64_t>(sourceWidth) * static_cast<std::uint64_t>(sourceHeight);
+    if (pixelCount > (format == PhotoFormat::Png ? kMaxPngPixels : kMaxSourcePixels))
         return Failed(name,
                       TrFill("The photo {1} is too large: {2} x {3} pixels",
                              {Quoted(name), std::to_string(sourceWidth), std::to_string(sourceHeight)}),

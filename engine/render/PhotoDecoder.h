@@ -26,6 +26,8 @@ public:
     static constexpr int kMaxDecodedSide = 8192;
     // The most pixels a photo may have before decoding; larger ones are refused unread.
     static constexpr std::uint64_t kMaxSourcePixels = 250'000'000;
+    // The most for a PNG, which is decoded whole before it is reduced (4 bytes a pixel).
+    static constexpr std::uint64_t kMaxPngPixels = 100'000'000;
 
     static PhotoFormat DetectFormat(std::span<const std::uint8_t> bytes);
     // Decodes a photo's bytes; name is the file as the player knows it, for the messages.

@@ -34,10 +34,11 @@ int Reduction(int w, int h, int minShorter, int maxSide) {
     return factor;
 }
 
-// Averages factor x factor blocks of RGB (top row first) into opaque RGBA, bottom row first; the
-// blocks at the right and top edges that do not fit whole are dropped.
-std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& rgb, int w, int h, int factor, int& outW,
-                                    int& outH) {
+// Averages factor x factor blocks of RGBA (top row first), each pixel laid over white first, into
+// opaque RGBA, bottom row first; the blocks at the right and bottom edges that do not fit whole are
+// dropped. Laid over white in the stored values, as a browser's canvas does.
+std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& rgba, int w, int h, int factor,
+                                    int& outW, int& outH) {
     outW = std::max(1, w / factor);
     outH = std::max(1, h / factor);
     const int fx = std::min(factor, w), fy = std::min(factor, h);
@@ -47,11 +48,14 @@ std::vector<std::uint8_t> BoxReduce(const std::vector<std::uint8_t>& rgb, int w,
     for (int oy = 0; oy < outH; ++oy) {
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = oy * fy; y < oy * fy + fy; ++y) {
-            const std::uint8_t* row = &rgb[static_cast<std::size_t>(y) * w * 3];
+            const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * w * 4];
             for (int ox = 0; ox < outW; ++ox)
-                for (int x = ox * fx; x < ox * fx + fx; ++x)
+                for (int x = ox * fx; x < ox * fx + fx; ++x) {
+                    const std::uint32_t a = row[x * 4 + 3];
                     for (int c = 0; c < 3; ++c)
-                        sums[static_cast<std::size_t>(ox) * 3 + c] += row[x * 3 + c];
+                        sums[static_cast<std::size_t>(ox) * 3 + c] +=
+                            (row[x * 4 + c] * a + 255 * (255 - a) + 127) / 255;
+                }
         }
         std::uint8_t* target = &out[static_cast<std::size_t>(outH - 1 - oy) * outW * 4];
         for (int ox = 0; ox < outW; ++ox) {
@@ -89,16 +93,14 @@ bool PngReader::DecodeFlattened(std::span<const std::uint8_t> bytes, int minShor
     if (w == 0 || h == 0 || w > static_cast<png_uint_32>(Texture2D::kMaxSize) * 8 ||
         h > static_cast<png_uint_32>(Texture2D::kMaxSize) * 8)
         return false;
-    // Without an alpha channel in the output, libpng lays the transparent parts over the background.
-    png.image.format = PNG_FORMAT_RGB;
-    const png_color white{255, 255, 255};
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-    if (!png_image_finish_read(&png.image, &white, rgb.data(), static_cast<png_int_32>(w * 3), nullptr))
+    png.image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    if (!png_image_finish_read(&png.image, nullptr, rgba.data(), static_cast<png_int_32>(w * 4), nullptr))
         return false;
     const int factor = Reduction(static_cast<int>(w), static_cast<int>(h), minShorterSide, maxSide);
     int outW = 0, outH = 0;
     std::vector<std::uint8_t> out =
-        BoxReduce(rgb, static_cast<int>(w), static_cast<int>(h), factor, outW, outH);
+        BoxReduce(rgba, static_cast<int>(w), static_cast<int>(h), factor, outW, outH);
     width = outW;
     height = outH;
     pixels = std::move(out);

@@ -1,4 +1,5 @@
 #include "support/TestDirectory.h"
+#include "support/TestPhotos.h"
 
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
@@ -124,6 +125,9 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
     WritePhoto(dir / "small.jpg", 300, 200);
     WritePhoto(dir / "photo.jpg", 300, 300);
     std::ofstream(dir / "text.jpg") << "not a picture";
+    std::vector<std::uint8_t> half = test_photos::Jpeg(1200, 900);
+    half.resize(half.size() / 2);
+    test_photos::Write(dir / "half.jpg", half);
     std::ofstream(dir / "victim.txt") << "the victim";
     fs::remove(dir / "link.txt");
     fs::create_symlink(dir / "victim.txt", dir / "link.txt");
@@ -138,6 +142,7 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
     const Case cases[] = {
         {"--picture " + Quoted(dir / "missing.jpg") + save, 1, "missing.jpg"},
         {"--picture " + Quoted(dir / "text.jpg") + save, 1, "is not a picture"},
+        {"--picture " + Quoted(dir / "half.jpg") + save, 1, "half.jpg\" is damaged or incomplete"},
         {"--picture " + Quoted(dir / "small.jpg") + save, 1, "300 x 200 pixels"},
         {"--picture " + Quoted(dir / "photo.jpg") + " --save-level " + Quoted(dir / "no/such/folder/out.txt"),
          1, "there is no folder"},
@@ -161,6 +166,51 @@ TEST(AuthoringCommandTest, BadInputIsOneErrorLineAndLeavesNothingBehind) {
     EXPECT_EQ(ReadAll(dir / "victim.txt"), "the victim");
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.txt"));
+}
+
+// Whatever a camera or an editor wrote: a 24-megapixel JPEG, a PNG, a WebP, told by their content;
+// a photo smaller than the levels' pictures makes a level with a note.
+TEST(AuthoringCommandTest, ACamerasPhotoAPngOrAWebpMakesALevel) {
+    const fs::path dir = TestDirectory("authoring-kinds");
+    test_photos::Write(dir / "camera.jpg", test_photos::Jpeg(6000, 4000));
+    test_photos::Write(dir / "drawing.png", test_photos::Png(1400, 1400, 0));
+    test_photos::Write(dir / "phone.webp", test_photos::Webp(1600, 1200));
+    test_photos::Write(dir / "small.jpg", test_photos::Jpeg(600, 500));
+    struct Case {
+        const char* file;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"camera.jpg", nullptr},
+        {"drawing.png", nullptr},
+        {"phone.webp", nullptr},
+        {"small.jpg", "is only 600 x 500 pixels"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "level.txt");
+        ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / c.file) + " --save-level " +
+                                          Quoted(dir / "level.txt") + " --seed 5");
+        EXPECT_EQ(run.Status, 0) << c.file << "\n" << run.Log;
+        EXPECT_TRUE(fs::is_regular_file(dir / "level.txt")) << c.file;
+        EXPECT_EQ(run.Log.find("fragmora: "),
+                  c.note ? run.Log.find("fragmora: The photo") : std::string::npos)
+            << c.file << "\n"
+            << run.Log;
+        if (c.note) {
+            EXPECT_NE(run.Log.find(c.note), std::string::npos) << run.Log;
+        }
+    }
+
+    // Added to the game, a PNG is stored as the catalogue's JPEG.
+    const fs::path assets = CopyOfAssets(dir);
+    ProgramRun added = Program(dir, "--create --picture " + Quoted(dir / "drawing.png") +
+                                        " --add-level --assets " + Quoted(assets) + " --seed 5");
+    ASSERT_EQ(added.Status, 0) << added.Log;
+    const std::string picture = Catalogue(assets).at("Levels").back().at("TextureFilename");
+    const std::string bytes = ReadAll(assets / "levels" / picture);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
 }
 
 TEST(AuthoringCommandTest, ACatalogueThatCannotBeWrittenAddsNothing) {
