@@ -70,4 +70,66 @@
     if (document.visibilityState === 'hidden') pageHidden();
   });
   window.addEventListener('pagehide', pageHidden);
+
+  // A puzzle of the player's own photo: the browser's file input for images (on a phone it offers
+  // the camera and the gallery). The browser decodes the photo, turned upright by its orientation
+  // and reduced so that its shorter side keeps at most `shorter` pixels and its longer side at most
+  // `longest`, and the game gets its pixels, or the reason why there are none.
+  var photoSides = { shorter: 2048, longest: 8192 };
+  Module.fragmoraOpenPhotoPicker = function (shorter, longest) {
+    var input = document.getElementById('photo-input');
+    if (!input) return;
+    photoSides = { shorter: shorter, longest: longest };
+    input.value = '';
+    input.click();
+  };
+  function photoFailed(name, kind, reason) {
+    Module.ccall('fragmora_photo_failed', null, ['string', 'number', 'string'], [name, kind, String(reason || '')]);
+  }
+  // Resolves once the game has the photo or its error.
+  Module.fragmoraDecodePhoto = function (file) {
+    var name = file.name || 'photo';
+    Module.ccall('fragmora_photo_arriving', null, ['string'], [name]);
+    return createImageBitmap(file, { imageOrientation: 'from-image' }).then(function (bitmap) {
+      var width = bitmap.width, height = bitmap.height;
+      var scale = Math.min(1, photoSides.shorter / Math.min(width, height), photoSides.longest / Math.max(width, height));
+      var w = Math.max(1, Math.round(width * scale)), h = Math.max(1, Math.round(height * scale));
+      var canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var context = canvas.getContext('2d', { willReadFrequently: true });
+      context.imageSmoothingQuality = 'high';
+      context.drawImage(bitmap, 0, 0, w, h);
+      bitmap.close();
+      var pixels = context.getImageData(0, 0, w, h).data;
+      var address = Module._malloc(pixels.length);
+      if (!address) { photoFailed(name, 2, 'out of memory'); return; }
+      HEAPU8.set(pixels, address);
+      Module.ccall('fragmora_photo_pixels', null, ['number', 'number', 'number', 'number', 'number', 'string'],
+                   [address, w, h, width, height, name]);
+      Module._free(address);
+    }, function (error) {
+      if (error && error.name === 'NotReadableError') { photoFailed(name, 2, error.message); return; }
+      // What the browser could not decode is damaged when it starts like a picture, by its content
+      // and not by its name; otherwise it is no picture at all.
+      return file.slice(0, 16).arrayBuffer().then(function (head) {
+        photoFailed(name, startsLikePicture(new Uint8Array(head)) ? 1 : 0, error && error.message);
+      }, function (readError) { photoFailed(name, 2, readError && readError.message); });
+    });
+  };
+  function startsLikePicture(bytes) {
+    var text = String.fromCharCode.apply(null, bytes);
+    return (bytes[0] === 0xFF && bytes[1] === 0xD8 && bytes[2] === 0xFF) || text.indexOf('\x89PNG') === 0 ||
+      (text.indexOf('RIFF') === 0 && text.substr(8, 4) === 'WEBP') || text.indexOf('GIF8') === 0 ||
+      text.indexOf('BM') === 0 || text.indexOf('II*\0') === 0 || text.indexOf('MM\0*') === 0 ||
+      text.substr(4, 4) === 'ftyp';
+  }
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    var input = document.getElementById('photo-input');
+    if (!input) return;
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      if (file) Module.fragmoraDecodePhoto(file);
+    });
+  });
 })();

@@ -191,6 +191,54 @@ async function turnAndBack(page) {
   return { sideways, upright: await turnShown(), canvas };
 }
 
+// A photo of the player's own, chosen through the page's file input as a phone's picker hands it
+// over: the browser decodes it (turned upright, reduced) and the game gets its pixels; a file that
+// is no picture is refused with its name. The photo is made here, in the browser's own encoder.
+async function choosePhotoThroughTheFileInput() {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  const start = log.length;
+  await page.goto(base + '?seed=11', { waitUntil: 'load' });
+  await waitForLog(/Scene 2 \(Main\) is built/, start, kStartTimeout);
+  const accepts = await page.$eval('#photo-input', (input) => ({ type: input.type, accept: input.accept }));
+  check('the page offers a file input for images', accepts.type === 'file' && accepts.accept === 'image/*', accepts);
+  const jpeg = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4000, 3000);
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, 4000, 3000);
+    gradient.addColorStop(0, '#d04020');
+    gradient.addColorStop(1, '#2040d0');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, 4000, 3000);
+    const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 })).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  const photo = path.join(options.out, 'photo-12mp.jpg');
+  const notes = path.join(options.out, 'notes.jpg');
+  fs.writeFileSync(photo, Buffer.from(jpeg, 'base64'));
+  fs.writeFileSync(notes, 'a shopping list, not a picture\n');
+  const input = await page.$('#photo-input');
+  let from = log.length;
+  const chosenAt = Date.now();
+  await input.uploadFile(photo);
+  const received = await waitForLog(/Photo received: "photo-12mp\.jpg", 4000 x 3000/, from, 60_000)
+    .then((line) => line, () => null);
+  figures.photoChosenToPixelsMs = Date.now() - chosenAt;
+  check('a 12-megapixel photo chosen through the file input reaches the game at its own size', received !== null,
+    received);
+  from = log.length;
+  await input.uploadFile(notes);
+  const refused = await waitForLog(/Photo refused: /, from, 30_000).then((line) => line, () => null);
+  check('a file that is no picture is refused with its name',
+    refused !== null && refused.includes('"notes.jpg" is not a picture'), refused);
+  fs.rmSync(photo, { force: true });
+  fs.rmSync(notes, { force: true });
+  await page.close();
+  await context.close();
+}
+
 let status = 1;
 try {
   // 1. Two levels by autoplay, from a first visit.
@@ -390,7 +438,10 @@ try {
   await phone.close();
   await phoneContext.close();
 
-  // 6. With the server gone, the page starts from its offline copy.
+  // 6. A photo of the player's own through the page's file input.
+  await choosePhotoThroughTheFileInput();
+
+  // 7. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();
