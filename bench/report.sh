@@ -31,6 +31,8 @@ for what in Pack Extract; do
 done
 echo "== picture decode against tjbench (goal: ratio <= 1.05)"
 "$root/bench/picture_decode.sh" "$build" 3 | tail -1
+echo "== peak memory decoding a 48-megapixel photo against a 12-megapixel one (goal: ratio <= 1.5)"
+"$root/bench/photo_memory.sh" "$build" | tail -1
 echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"
 echo "   idle_cores <= 0.35, hidden_cores 0)"
 "$root/bench/window.sh" "$build" 3
