@@ -41,10 +41,12 @@ std::unique_ptr<Display> Display::Open(GraphicsMode mode, int width, int height)
 }
 
 void Display::FollowWindowEvent(const SDL_Event& event) {
-    if (event.type == SDL_DROPFILE) {
-        // A file dropped on the window is taken as a photo for a puzzle of its own.
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+        // A file dropped on the window is taken as a photo for a puzzle of its own; the name is ours
+        // to free.
         if (event.drop.file) {
-            PhotoPicker::DeliverFile(event.drop.file);
+            if (event.type == SDL_DROPFILE)
+                PhotoPicker::DeliverFile(event.drop.file);
             SDL_free(event.drop.file);
         }
         return;

@@ -28,6 +28,19 @@ bool s_Decoding = false;
     s_Decoding = false;
 });
 
+// The decode beside the main thread. Made on first use, after the main-thread queue, so that it is
+// joined at exit before the queue that it posts to is gone.
+std::thread& Worker() {
+    static struct Holder {
+        std::thread Thread;
+        ~Holder() {
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } holder;
+    return holder.Thread;
+}
+
 void Hand(Photo photo) {
     s_Decoding = false;
     if (photo.Picture)
@@ -71,10 +84,15 @@ void PhotoPicker::DeliverFile(const std::filesystem::path& file) {
                 Hand(photo);
         });
     };
-    if (Concurrency::HasThreads())
-        std::thread(decode).detach();
-    else
+    if (!Concurrency::HasThreads()) {
         decode();
+        return;
+    }
+    // A decode still running for an older photo finishes first (its photo is dropped).
+    std::thread& worker = Worker();
+    if (worker.joinable())
+        worker.join();
+    worker = std::thread(decode);
 }
 
 std::optional<Photo> PhotoPicker::TakeWaiting() {

@@ -1,10 +1,12 @@
 #include "support/EngineReset.h"
+#include "support/TestPhotos.h"
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Color.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/PhotoPicker.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 using engine::Color;
 using engine::GraphicsContext;
@@ -146,6 +149,34 @@ void CheckDisplayRestsWhileHidden() {
     ResetEngineState();
 }
 
+// A file dropped on the window (SDL's drop event, as a file manager's drag ends) is decoded beside
+// the main thread and handed over as a photo.
+void CheckADroppedFileBecomesAPhoto() {
+    ResetEngineState();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("fragmora-dropped-" + std::to_string(::getpid()) + ".jpg");
+    test_photos::Write(file, test_photos::Jpeg(1600, 1200));
+    auto display = engine::Display::Open(GraphicsMode::Window, 320, 240);
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(file.c_str());
+    ASSERT_EQ(SDL_PushEvent(&drop), 1) << SDL_GetError();
+    std::optional<engine::Photo> photo;
+    for (int frame = 0; frame < 3000 && !photo; ++frame) {
+        engine::Application::Tick(0.016f);
+        photo = engine::PhotoPicker::TakeWaiting();
+        if (!photo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(*photo) << photo->Error;
+    EXPECT_EQ(photo->Name, file.filename().string());
+    EXPECT_EQ(photo->SourceWidth, 1600);
+    display.reset();
+    std::filesystem::remove(file);
+    ResetEngineState();
+}
+
 // Runs the check in a child process under Xvfb (the parent's side of a window test).
 void RunUnderXvfb(const char* test, void (*check)()) {
     if (std::getenv(kChildVariable)) {
@@ -168,4 +199,8 @@ TEST(WindowContext, OpensDrawsAndFollowsResizesUnderXvfb) {
 
 TEST(WindowContext, DisplayRestsWhileHiddenUnderXvfb) {
     RunUnderXvfb("DisplayRestsWhileHiddenUnderXvfb", CheckDisplayRestsWhileHidden);
+}
+
+TEST(WindowContext, AFileDroppedOnTheWindowBecomesAPhotoUnderXvfb) {
+    RunUnderXvfb("AFileDroppedOnTheWindowBecomesAPhotoUnderXvfb", CheckADroppedFileBecomesAPhoto);
 }
