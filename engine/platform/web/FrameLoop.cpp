@@ -58,7 +58,8 @@ void RunOneFrame(void* argument) {
 
 void FrameLoop::Run(Frame frame, Done done) {
     // The browser's animation frames pace the loop (its vsync); main returns and the page lives on.
-    emscripten_set_main_loop_arg(RunOneFrame, new Loop{std::move(frame), std::move(done)}, 0, false);
+    emscripten_set_main_loop_arg(RunOneFrame, new Loop{std::move(frame), std::move(done), FrameRest()}, 0,
+                                 false);
 }
 
 bool FrameLoop::ReturnsEarly() {
