@@ -4,6 +4,7 @@
 #include "app/UIFactory.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -15,13 +16,17 @@
 #include "playground/PlaygroundController.h"
 #include "shell/BoardNoticeController.h"
 #include "shell/FPSCounter.h"
+#include "shell/GalleryController.h"
 #include "shell/GameLanguage.h"
 #include "shell/LevelLabelController.h"
 #include "shell/OptionsController.h"
 #include "shell/TestingPlayerNameController.h"
 #include "shell/TestingUIController.h"
+#include "shell/ThumbnailGrid.h"
 #include "shell/TilesHomeLabel.h"
 #include "shell/UIManager.h"
+
+#include <cmath>
 
 using engine::Color;
 using engine::Ref;
@@ -65,7 +70,9 @@ Transform& Of(engine::Component& component) {
 
 void AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
                 Color color, Vector2 offset = {}) {
-    const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
+    // Moved off the middle, the caption's box stays within the button, so a larger text shrinks first.
+    const Vector2 buttonSize = button.GetComponent<engine::RectTransform>()->SizeDelta;
+    const Vector2 area{buttonSize.x - 2 * std::fabs(offset.x), buttonSize.y};
     ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
 }
 
@@ -180,33 +187,62 @@ SceneObject* BuildEndPanel(const UIFactory& ui, Transform& root, const Wiring& w
 
 // A full-screen dimmed layer that stops presses, with a card in the upper middle.
 engine::Image* BuildModal(const UIFactory& ui, Transform& root, const char* name, const char* card,
-                          Vector2 cardSize) {
+                          Vector2 cardSize, Vector2 cardPosition = {0, 160}) {
     engine::RectTransform* layer = UIFactory::FillingElement(name, root);
     auto* dim = layer->GetSceneObject().AddComponent<engine::Image>();
     dim->SetColor(kDim);
-    engine::Image* panel = ui.Picture("Card", Of(*layer), {kCentre, {0, 160}, cardSize}, card);
+    engine::Image* panel = ui.Picture("Card", Of(*layer), {kCentre, cardPosition, cardSize}, card);
     if (!ui.HasSprite(card))
         panel->SetColor(kCard);
     layer->GetSceneObject().SetActive(false);
     return panel;
 }
 
+// A switch of the options: its name on the left, its state on the right.
+engine::Text* BuildSwitchRow(const UIFactory& ui, Transform& card, const char* name,
+                             const std::string& caption, float y, std::function<void()> onClick) {
+    engine::Button* row =
+        ui.MakeButton(name, card, {kTop, {0, y}, {680, 104}}, "button_plain", std::move(onClick));
+    ui.Label("Caption", Of(*row), {kCentre, {-64, 2}, {424, 90}}, caption, 36, false, kInk,
+             engine::TextAnchor::MiddleLeft);
+    return ui.Label("State", Of(*row), {kCentre, {230, 2}, {130, 90}}, "", 36, true, kInk,
+                    engine::TextAnchor::MiddleRight);
+}
+
+// The settings for the eyes and the hands, and the way to the gallery of solved pictures.
+void BuildAccessibilityRows(const UIFactory& ui, Transform& card, const Wiring& wiring) {
+    OptionsController& options = *wiring.Options;
+    options.PaletteState =
+        BuildSwitchRow(ui, card, "PaletteButton", engine::Tr("Colour-blind safe colours"), -kShadow - 430,
+                       Call(wiring.Options, &OptionsController::OnColourBlindPaletteToggle));
+    options.LargerTextState =
+        BuildSwitchRow(ui, card, "LargerTextButton", engine::Tr("Larger text"), -kShadow - 554,
+                       Call(wiring.Options, &OptionsController::OnLargerTextToggle));
+    options.ReducedMotionState =
+        BuildSwitchRow(ui, card, "ReducedMotionButton", engine::Tr("Reduced motion"), -kShadow - 678,
+                       Call(wiring.Options, &OptionsController::OnReducedMotionToggle));
+    engine::Button* gallery =
+        ui.MakeButton("GalleryButton", card, {kTop, {0, -kShadow - 822}, {680, 104}}, "button_plain",
+                      Call(wiring.Options, &OptionsController::ShowGallery));
+    AddCaption(ui, *gallery, engine::Tr("Solved pictures"), 38, kInk, {0, 2});
+}
+
 SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wiring& wiring) {
-    engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_options", {820, 640});
+    engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_settings", {820, 1240}, {0, 40});
     ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, engine::Tr("Options"), 60, true,
              kWhite);
     auto toggle = Call(wiring.Options, &OptionsController::OnAudioToggle);
-    engine::Button* on =
-        ui.MakeButton("ButtonAudioOn", Of(*card), {kCentre, {0, 86}, {600, 140}}, "button_sound_on", toggle);
+    engine::Button* on = ui.MakeButton("ButtonAudioOn", Of(*card), {kTop, {0, -kShadow - 140}, {600, 140}},
+                                       "button_sound_on", toggle);
     AddCaption(ui, *on, engine::Tr("Sound on"), 46, kWhite, {40, 2});
-    engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kCentre, {0, 86}, {600, 140}},
+    engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kTop, {0, -kShadow - 140}, {600, 140}},
                                         "button_sound_off", toggle);
     AddCaption(ui, *off, engine::Tr("Sound off"), 46, kWhite, {40, 2});
     ui.MakeButton("CloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
                   "button_close", Call(wiring.Options, &OptionsController::HideOptions));
     // A new language shows once the scene is built again in it.
     engine::Button* language =
-        ui.MakeButton("LanguageButton", Of(*card), {kCentre, {0, -64}, {520, 104}}, "button_plain",
+        ui.MakeButton("LanguageButton", Of(*card), {kTop, {0, -kShadow - 306}, {520, 104}}, "button_plain",
                       [options = engine::Ref<OptionsController>(wiring.Options)] {
                           GameLanguage::ChooseNext();
                           if (OptionsController* live = options.Get())
@@ -215,6 +251,7 @@ SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wirin
                               keeper->RestartSameLevel();
                       });
     AddCaption(ui, *language, GameLanguage::ChoiceCaption(), 38, kInk, {0, 2});
+    BuildAccessibilityRows(ui, Of(*card), wiring);
     engine::Button* done =
         ui.MakeButton("DoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}}, "button_plain",
                       Call(wiring.Options, &OptionsController::HideOptions));
@@ -223,6 +260,31 @@ SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wirin
     wiring.Options->ButtonAudioOn = &on->GetSceneObject();
     wiring.Options->ButtonAudioOff = &off->GetSceneObject();
     return wiring.Options->OptionsPanelRoot.Get();
+}
+
+// The solved levels' pictures, pages of three by three, and the way back.
+void BuildGalleryPanel(const UIFactory& ui, Transform& root, GalleryController& gallery) {
+    engine::Image* card = BuildModal(ui, root, "GalleryPanel", "panel_settings", {820, 1240}, {0, 40});
+    ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {480, 90}}, engine::Tr("Solved pictures"), 56,
+             true, kWhite);
+    ui.MakeButton("GalleryCloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
+                  "button_close", Call(&gallery, &GalleryController::HideGallery));
+    engine::RectTransform* area =
+        UIFactory::Element("Thumbnails", Of(*card), {kTop, {0, -kShadow - 150}, {700, 860}});
+    auto* grid = area->GetSceneObject().AddComponent<ThumbnailGrid>();
+    grid->LabelFont = ui.FontFor(false);
+    grid->PageButtonSprite = ui.SpriteNamed("button_plain");
+    grid->PageCaptionColor = kWhite;
+    gallery.Grid = grid;
+    engine::Text* empty =
+        ui.Label("EmptyNotice", Of(*card), {kCentre, {0, 40}, {640, 300}},
+                 engine::Tr("Solve a level and its picture will wait for you here"), 42, false, kSoftWhite);
+    gallery.EmptyNotice = &empty->GetSceneObject();
+    engine::Button* back =
+        ui.MakeButton("GalleryDoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}},
+                      "button_plain", Call(&gallery, &GalleryController::HideGallery));
+    AddCaption(ui, *back, engine::Tr("Done"), 46, kInk, {0, 2});
+    gallery.GalleryRoot = &Of(*card).Parent()->Owner();
 }
 
 // Over the empty board of a level that could not be loaded: the notice and the way on. No dimmed
@@ -302,6 +364,7 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     wiring.UI->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
     BuildFullBoardNotice(ui, transform, *notice);
     BuildOptionsPanel(ui, transform, wiring);
+    BuildGalleryPanel(ui, transform, *root.AddComponent<GalleryController>());
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
     return canvas;
 }

@@ -17,7 +17,7 @@ constexpr const char* kSpriteNames[] = {
     "deco_dot",       "button_next",       "button_like",     "button_dislike",
     "button_options", "button_close",      "button_sound_on", "button_sound_off",
     "button_plain",   "button_debug",      "panel_end",       "panel_options",
-    "panel_name",     "input_field",
+    "panel_name",     "input_field",       "panel_settings",
 };
 
 std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file) {

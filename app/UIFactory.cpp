@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/CanvasFit.h"
+#include "shell/CanvasTextSize.h"
 
 using engine::RectTransform;
 using engine::SceneObject;
@@ -27,11 +28,20 @@ engine::Canvas* UIFactory::MakeCanvas(const char* name, int sortingOrder, engine
     }
     object->AddComponent<engine::CanvasScaler>()->ReferenceResolution = kReferenceResolution;
     object->AddComponent<CanvasFit>();
+    object->AddComponent<CanvasTextSize>();
     return canvas;
 }
 
 bool UIFactory::HasSprite(const char* name) const {
     return m_Assets && m_Assets->Sprite(name);
+}
+
+std::shared_ptr<engine::Texture2D> UIFactory::SpriteNamed(const char* name) const {
+    return m_Assets ? m_Assets->Sprite(name) : nullptr;
+}
+
+std::shared_ptr<engine::Font> UIFactory::FontFor(bool bold) const {
+    return m_Assets ? (bold ? m_Assets->Bold : m_Assets->Regular) : nullptr;
 }
 
 RectTransform* UIFactory::Element(const char* name, engine::Transform& parent, const Place& place) {

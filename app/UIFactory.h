@@ -5,15 +5,18 @@
 #include "engine/ui/TextAnchor.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
 class Button;
 class Camera;
 class Canvas;
+class Font;
 class Image;
 class RectTransform;
 class Text;
+class Texture2D;
 class Transform;
 } // namespace engine
 struct UIAssets;
@@ -37,6 +40,9 @@ public:
     explicit UIFactory(const UIAssets* assets) : m_Assets(assets) {}
 
     bool HasSprite(const char* name) const;
+    // The named sprite, or none.
+    std::shared_ptr<engine::Texture2D> SpriteNamed(const char* name) const;
+    std::shared_ptr<engine::Font> FontFor(bool bold) const;
 
     // A root canvas scaled so that the reference layout fits the screen (see CanvasFit). With a
     // camera it is drawn by that camera behind the world.

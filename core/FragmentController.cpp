@@ -189,6 +189,28 @@ void FragmentController::UpdateCenterColors(engine::Color color) {
             center->MyRenderer->GetMaterial().SetColor(color);
 }
 
+void FragmentController::SetBrightness(float brightness) {
+    const engine::Color tile = Board::RequiredActiveInstance().PresentationSettings->InFragmentColor;
+    auto dim = [brightness](engine::Color c) {
+        return engine::Color{c.r * brightness, c.g * brightness, c.b * brightness, c.a};
+    };
+    for (PuzzleTile* puzzle : GetAllTiles())
+        if (auto* renderer = puzzle->GetSceneObject().GetComponent<engine::MeshRenderer>())
+            renderer->GetMaterial().SetColor(dim(tile));
+    UpdateCenterColors(dim(engine::Color::White()));
+}
+
+void FragmentController::SetOutline(engine::Color color, float width) {
+    for (PuzzleTile* tile : GetAllTiles())
+        if (auto* renderer = tile->GetSceneObject().GetComponent<engine::MeshRenderer>()) {
+            engine::Material& material = renderer->GetMaterial();
+            engine::Vector4 params = material.GetVector("_OutlineWidth");
+            params.x = width;
+            material.SetVector("_OutlineWidth", params);
+            material.SetVector("_OutlineColor", {color.r, color.g, color.b, color.a});
+        }
+}
+
 void FragmentController::JustSelectedInCreator() {
     SelectInCreator(true);
 }

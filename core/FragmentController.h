@@ -55,6 +55,11 @@ public:
     void SetTexture(const std::shared_ptr<engine::Texture>& picture);
     void SetNewOutline(engine::Vector4 outlineParams);
     void UpdateCenterColors(engine::Color color);
+    // Tints the whole fragment darker (below 1) than it is drawn in play, or back at 1: a fade that
+    // stands in for motion.
+    void SetBrightness(float brightness);
+    // The tiles' outline, colour and width in cells, as the selection draws it around the fragment.
+    void SetOutline(engine::Color color, float width);
     void JustSelectedInCreator();
     void JustDeselectedInCreator();
     void MorphIntoFinalTiles(const std::shared_ptr<engine::Material>& finalTileMat,

@@ -1,5 +1,6 @@
 #include "core/PuzzleTile.h"
 
+#include "core/AccessibilityOptions.h"
 #include "core/Board.h"
 #include "core/FragmentController.h"
 #include "core/GameTile.h"
@@ -69,9 +70,11 @@ void PuzzleTile::UpdateBorders() {
 
 engine::Color PuzzleTile::SetSelectionStatus(bool isSelected) {
     const auto& settings = *Board::RequiredActiveInstance().PresentationSettings;
-    engine::Color color = isSelected     ? settings.SelectedColor
-                          : m_InFragment ? settings.InFragmentColor
-                                         : settings.NoFragmentColor;
+    const engine::Color safeTint = AccessibilityOptions::CurrentPalette().SelectedTint;
+    engine::Color color = isSelected && safeTint.a > 0 ? safeTint
+                          : isSelected                 ? settings.SelectedColor
+                          : m_InFragment               ? settings.InFragmentColor
+                                                       : settings.NoFragmentColor;
     if (m_GameTile && m_GameTile->MyRenderer)
         m_GameTile->MyRenderer->GetMaterial().SetColor(color);
     return color;

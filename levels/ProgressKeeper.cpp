@@ -1,6 +1,7 @@
 #include "levels/ProgressKeeper.h"
 
 #include "levels/LevelLayoutFile.h"
+#include "levels/SolvedLevels.h"
 
 #include "engine/ListenerSlot.h"
 #include "engine/Preferences.h"
@@ -51,7 +52,9 @@ void ProgressKeeper::InitializeForLifetime() {
 }
 
 void ProgressKeeper::InitializeForLevel() {
-    m_CurrentLevel = ReadStoredLevel();
+    if (m_ReplayEnding)
+        EndReplay();
+    m_CurrentLevel = IsReplaying() ? m_ReplayLevel : ReadStoredLevel();
     m_PlayerName = engine::Preferences::GetString(m_PlayerNameKey, "");
     if (m_CurrentLevel == 8 && m_RateUsController)
         m_RateUsController->ShowRateUsDialog();
@@ -112,8 +115,45 @@ void ProgressKeeper::SetPlayerName(const std::string& name) {
     engine::Preferences::SetString(m_PlayerNameKey, name);
 }
 
+void ProgressKeeper::RecordCurrentLevelSolved() {
+    SolvedLevels(*m_Levels, m_ProgressKey).Add(CatalogueIndex() + 1);
+}
+
+std::vector<int> ProgressKeeper::SolvedLevelNumbers() const {
+    return SolvedLevels(*m_Levels, m_ProgressKey).Levels();
+}
+
+bool ProgressKeeper::IsSolved(int level) const {
+    return SolvedLevels(*m_Levels, m_ProgressKey).Contains(level);
+}
+
+std::shared_ptr<engine::Texture2D> ProgressKeeper::LevelThumbnail(int level, int size) const {
+    if (level < 1 || level > AllLevelsCount())
+        return nullptr;
+    const LevelSettings& config = m_Levels->Levels[static_cast<size_t>(level - 1)];
+    return TextureFromDisk::LoadThumbnail(m_Levels->TexturePathPrefix + config.TextureFilename, size);
+}
+
+void ProgressKeeper::ReplayLevel(int level) {
+    if (level < 1 || level > AllLevelsCount())
+        return;
+    m_ReplayLevel = level;
+    m_ReplayEnding = false;
+    m_CurrentLevel = level;
+    ReloadScene();
+}
+
+void ProgressKeeper::EndReplay() {
+    m_ReplayLevel = 0;
+    m_ReplayEnding = false;
+}
+
 // Compared before adding, so that the highest level number wraps to 1 instead of overflowing.
 void ProgressKeeper::OnLevelComplete() {
+    if (IsReplaying()) {
+        m_ReplayEnding = true;
+        return;
+    }
     engine::Preferences::SetInt(m_ProgressKey, m_CurrentLevel < AllLevelsCount() ? m_CurrentLevel + 1 : 1);
     engine::Preferences::Save();
 }
@@ -130,6 +170,7 @@ void ProgressKeeper::DebugMoveToPrevLevel() {
 }
 
 void ProgressKeeper::StoreLevelAndReload(int level) {
+    EndReplay();
     m_CurrentLevel = level;
     engine::Preferences::SetInt(m_ProgressKey, level);
     engine::Preferences::Save();
@@ -137,10 +178,12 @@ void ProgressKeeper::StoreLevelAndReload(int level) {
 }
 
 void ProgressKeeper::ResetProgress() {
+    EndReplay();
     m_CurrentLevel = 1;
     engine::Preferences::SetInt(m_ProgressKey, 1);
     m_PlayerName.clear();
     engine::Preferences::SetString(m_PlayerNameKey, "");
+    engine::Preferences::SetString(SolvedLevels::kKey, "");
     // Back at the start, level 1 starts afresh too.
     LevelLayoutFile::Forget();
     ReloadScene();

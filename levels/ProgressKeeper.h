@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Texture2D;
@@ -50,6 +51,20 @@ public:
     std::optional<bool> KeptDebugMode() const;
 
     void SetPlayerName(const std::string& name);
+    // Records the current level as solved, for the gallery of solved pictures.
+    void RecordCurrentLevelSolved();
+    // The numbers of the solved levels, in play order.
+    std::vector<int> SolvedLevelNumbers() const;
+    bool IsSolved(int level) const;
+    // The level's picture, made small, for a thumbnail; a blank texture when it cannot be read.
+    std::shared_ptr<engine::Texture2D> LevelThumbnail(int level, int size) const;
+    // Plays a level again without moving the stored level number: once it is won (or skipped), the
+    // next reload goes back to the level the campaign stands at.
+    void ReplayLevel(int level);
+    bool IsReplaying() const { return m_ReplayLevel != 0; }
+    // The stored level number, which a replay leaves alone.
+    int CampaignLevel() const { return ReadStoredLevel(); }
+    // Stores the number of the level that follows; during a replay, ends the replay instead.
     void OnLevelComplete();
     void MoveToNextLevel() { ReloadScene(); }
     void RestartSameLevel() { ReloadScene(); }
@@ -72,6 +87,7 @@ private:
     void InitializeForLevel();
     int CatalogueIndex() const;
     void StoreLevelAndReload(int level);
+    void EndReplay();
 
     std::shared_ptr<const LevelListSettings> m_Levels;
     int m_CurrentLevel = 1;
@@ -81,4 +97,7 @@ private:
     std::unique_ptr<RateUsController> m_RateUsController;
     std::unique_ptr<TextureFromDisk> m_CachedTexture = std::make_unique<TextureFromDisk>();
     std::map<std::string, std::any> m_SessionData;
+    // The level played again, 0 for none; ending, once it is won, at the next reload.
+    int m_ReplayLevel = 0;
+    bool m_ReplayEnding = false;
 };

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 TextureFromDisk::~TextureFromDisk() {
     if (m_CachedTexture)
         m_CachedTexture->Release();
@@ -45,4 +47,32 @@ std::optional<std::vector<std::uint8_t>> TextureFromDisk::ReadBytesOnAndroid(con
     if (!bytes)
         engine::Log::Error("Picture \"" + filename + "\" cannot be read: " + error);
     return bytes;
+}
+
+std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadThumbnail(const std::string& textureName, int size) {
+    auto thumbnail = std::make_shared<engine::Texture2D>(2, 2);
+    thumbnail->SetWrapMode(engine::TextureWrapMode::Clamp);
+    thumbnail->Name = textureName + " (thumbnail)";
+    engine::Texture2D picture(2, 2);
+    const auto bytes = ReadBytesOnAndroid(textureName);
+    if (!bytes || !picture.LoadImage(*bytes) || size < 1)
+        return thumbnail;
+    const int w = picture.Width(), h = picture.Height();
+    const int scale = std::max(1, (std::max(w, h) + size - 1) / size);
+    const int tw = std::max(1, w / scale), th = std::max(1, h / scale);
+    const std::vector<std::uint8_t>& from = picture.Pixels();
+    std::vector<std::uint8_t> to(static_cast<size_t>(tw) * th * 4);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += from[(static_cast<size_t>(y * scale + dy) * w + (x * scale + dx)) * 4 + c];
+                to[(static_cast<size_t>(y) * tw + x) * 4 + c] =
+                    static_cast<std::uint8_t>(sum / (scale * scale));
+            }
+    thumbnail->SetPixels(tw, th, std::move(to));
+    thumbnail->SetReadable(false);
+    return thumbnail;
 }

@@ -27,8 +27,12 @@ public:
     // or decoded, with loaded (when given) set to false.
     std::shared_ptr<engine::Texture2D> LoadTextureFromDisk(const std::string& textureName,
                                                            bool* loaded = nullptr);
+    // The picture made small: at most size × size, averaged from the decoded pixels, so that a
+    // thumbnail holds little memory and shows no aliasing; the 2 × 2 starting texture when the file
+    // cannot be read or decoded.
+    static std::shared_ptr<engine::Texture2D> LoadThumbnail(const std::string& textureName, int size);
     // The packaged file's bytes, or none.
-    std::optional<std::vector<std::uint8_t>> ReadBytesOnAndroid(const std::string& filename);
+    static std::optional<std::vector<std::uint8_t>> ReadBytesOnAndroid(const std::string& filename);
 
 private:
     std::string m_CachedTextureName;

@@ -1,5 +1,6 @@
 #include "playground/EndLevelAnimation.h"
 
+#include "core/AccessibilityOptions.h"
 #include "core/FragmentController.h"
 #include "core/PresentationSettings.h"
 #include "engine/SceneObject.h"
@@ -13,7 +14,13 @@ using engine::Vector3;
 
 void EndLevelAnimation::ShowAt(float t) const {
     const PresentationSettings& settings = *m_Playground.PresentationSettings;
-    FadeOutlines(std::clamp(1 - t * settings.FinalMergeAnimSpeed, 0.0f, 1.0f));
+    const float f = std::clamp(1 - t * settings.FinalMergeAnimSpeed, 0.0f, 1.0f);
+    FadeOutlines(f);
+    // With less motion the picture takes its final size as it replaces the fragments, without a zoom.
+    if (AccessibilityOptions::ReducedMotion()) {
+        ZoomTowardsScreenWidth(f <= 0.1f ? 1 : 0);
+        return;
+    }
     float p = std::clamp(settings.FinalImageAnimSpeed * (t - 1 / settings.FinalMergeAnimSpeed), 0.0f, 1.0f);
     ZoomTowardsScreenWidth(std::clamp(EaseInOutCubic(p), 0.0f, 1.0f));
 }

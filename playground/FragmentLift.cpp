@@ -1,10 +1,19 @@
 #include "playground/FragmentLift.h"
 
+#include "core/AccessibilityOptions.h"
 #include "core/FragmentController.h"
 #include "engine/Time.h"
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+
+namespace {
+
+// How dark a fragment grows at the middle of the fade that stands in for the lift.
+constexpr float kDimming = 0.5f;
+
+} // namespace
 
 void FragmentLift::Restart() {
     if (!m_Lifting)
@@ -33,6 +42,12 @@ void FragmentLift::Update() {
         Finish(true);
         return;
     }
+    if (AccessibilityOptions::ReducedMotion()) {
+        m_Dimmed = true;
+        GetComponent<FragmentController>()->SetBrightness(
+            1 - kDimming * std::sin(std::numbers::pi_v<float> * m_Time / Duration));
+        return;
+    }
     engine::Vector3 position = GetTransform().Position();
     position.y = m_RestY + Height * std::sin(std::numbers::pi_v<float> * m_Time / Duration);
     GetTransform().SetPosition(position);
@@ -40,6 +55,9 @@ void FragmentLift::Update() {
 
 void FragmentLift::Finish(bool restore) {
     m_Lifting = false;
+    if (std::exchange(m_Dimmed, false))
+        if (FragmentController* fragment = GetComponent<FragmentController>())
+            fragment->SetBrightness(1);
     if (restore) {
         engine::Vector3 position = GetTransform().Position();
         position.y = m_RestY;

@@ -23,6 +23,8 @@ private:
     void Finish(bool restore);
 
     bool m_Lifting = false;
+    // Faded instead of lifted, for less motion.
+    bool m_Dimmed = false;
     float m_Time = 0;
     float m_RestY = 0;
     ::PuzzleStatus m_Status = ::PuzzleStatus::LayingOutsideBoard;

@@ -22,6 +22,8 @@ private:
     void Finish(bool restore);
 
     bool m_Shaking = false;
+    // Faded instead of shaken, for less motion.
+    bool m_Dimmed = false;
     float m_Time = 0;
     float m_RestX = 0;
 };

@@ -1,5 +1,6 @@
 #include "playground/HintGlow.h"
 
+#include "core/AccessibilityOptions.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/render/Material.h"
@@ -41,9 +42,15 @@ void HintGlow::Update() {
     }
     // Fades in and out over the whole glow, pulsing within.
     const float envelope = std::sin(std::numbers::pi_v<float> * m_Time / Duration);
-    const float pulse = 0.75f + 0.25f * std::cos(2 * std::numbers::pi_v<float> * PulsesPerSecond * m_Time);
-    engine::Color color = GlowColor;
-    color.a = GlowColor.a * envelope * pulse;
+    // With less motion the glow only fades in and out.
+    const float pulse =
+        AccessibilityOptions::ReducedMotion()
+            ? 1
+            : 0.75f + 0.25f * std::cos(2 * std::numbers::pi_v<float> * PulsesPerSecond * m_Time);
+    engine::Color color = AccessibilityOptions::ColourBlindPalette()
+                              ? AccessibilityOptions::ColourBlindSafePalette().Glow
+                              : GlowColor;
+    color.a *= envelope * pulse;
     for (size_t i = 0; i < m_Cells.size() && i < m_Quads.size(); ++i)
         if (engine::SceneObject* quad = m_Quads[i].Get())
             if (auto* renderer = quad->GetComponent<engine::MeshRenderer>())

@@ -25,8 +25,10 @@ bool LevelCompletion::AllTilesAreHome(const std::vector<FragmentController*>& fr
 
 void LevelCompletion::Announce() {
     ProgressKeeper* progress = ProgressKeeper::Instance();
-    if (progress)
+    if (progress) {
+        progress->RecordCurrentLevelSolved();
         progress->OnLevelComplete();
+    }
     if (LevelCompletionListener* listener = engine::ListenerSlot<LevelCompletionListener>::Get())
         listener->OnLevelCompleted();
     if (BottomController* bottom = BottomController::ActiveInstance())

@@ -42,8 +42,9 @@ struct Before {
 
 void LevelLayoutKeeper::Save() const {
     const PlaygroundController& p = m_Playground;
+    // A level played again from the gallery leaves the campaign's level in progress alone.
     if (p.CreationMode || p.LevelIsComplete() || p.LevelLoadFailed() || !p.m_LevelTouched ||
-        !ProgressKeeper::Instance())
+        !ProgressKeeper::Instance() || ProgressKeeper::Instance()->IsReplaying())
         return;
     LevelLayoutFile::Write(Capture());
 }
@@ -77,7 +78,7 @@ void LevelLayoutKeeper::Restore() const {
     const PlaygroundController& p = m_Playground;
     const ProgressKeeper* progress = ProgressKeeper::Instance();
     // A level that could not be loaded leaves its layout for a later start that can.
-    if (p.CreationMode || p.LevelLoadFailed() || !progress)
+    if (p.CreationMode || p.LevelLoadFailed() || !progress || progress->IsReplaying())
         return;
     std::optional<LevelLayout> layout = LevelLayoutFile::Read();
     // Another level's layout waits until it is replaced by this level's first put-down.

@@ -319,7 +319,8 @@ bool PlaygroundController::BoardIsComplete() const {
 void PlaygroundController::CompleteLevel() {
     m_LevelIsComplete = true;
     m_PositionAtCompletion = GetTransform().LocalPosition();
-    // A won level starts afresh when it is played again.
-    LevelLayoutFile::Forget();
+    // A won level starts afresh when it is played again; a replay kept no layout of its own.
+    if (const ProgressKeeper* progress = ProgressKeeper::Instance(); !progress || !progress->IsReplaying())
+        LevelLayoutFile::Forget();
     LevelCompletion::Announce();
 }

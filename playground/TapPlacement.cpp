@@ -6,6 +6,7 @@
 #include "playground/FragmentLift.h"
 #include "playground/InputManager.h"
 #include "playground/PlaygroundController.h"
+#include "playground/SelectionOutline.h"
 
 #include <cmath>
 
@@ -80,6 +81,7 @@ void TapPlacement::Select(FragmentController& fragment) const {
     p.m_TapSelectedTile = p.m_TapPressedTile;
     engine::Transform& transform = fragment.GetTransform();
     transform.SetPosition(transform.Position() + Vector3(0, kSelectionLift, 0));
+    SelectionOutline::Show(fragment);
 }
 
 void TapPlacement::Deselect() const {
@@ -90,6 +92,7 @@ void TapPlacement::Deselect() const {
             lift->Stop();
         engine::Transform& transform = fragment->GetTransform();
         transform.SetPosition(transform.Position() - Vector3(0, kSelectionLift, 0));
+        SelectionOutline::Hide(*fragment);
     }
     p.m_TapSelected = nullptr;
     p.m_TapSelectedTile = nullptr;

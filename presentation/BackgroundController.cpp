@@ -1,5 +1,6 @@
 #include "presentation/BackgroundController.h"
 
+#include "core/AccessibilityOptions.h"
 #include "core/Board.h"
 #include "core/PresentationSettings.h"
 #include "engine/AssetFiles.h"
@@ -41,6 +42,10 @@ void BackgroundController::Update() {
     if (Board* board = Board::ActiveInstance(); board && board->LevelIsComplete())
         GlobalMovementSpeed = 1;
     FollowTouches();
+}
+
+float BackgroundController::DriftSpeed() const {
+    return AccessibilityOptions::ReducedMotion() ? 0 : GlobalMovementSpeed * m_DriftShare;
 }
 
 void BackgroundController::FollowTouches() {

@@ -30,7 +30,8 @@ public:
     static constexpr float kRestEaseSeconds = 1;
 
     // The speed the elements drift at in this frame: GlobalMovementSpeed, less while coming to rest.
-    float DriftSpeed() const { return GlobalMovementSpeed * m_DriftShare; }
+    // None with less motion.
+    float DriftSpeed() const;
 
     void SetBackground(const PresentationSettings& settings);
     // Puts the elements' places into the session store before a scene reload.

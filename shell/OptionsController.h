@@ -5,7 +5,8 @@
 
 namespace engine {
 class SceneObject;
-}
+class Text;
+} // namespace engine
 
 // The options panel of the main scene: shows and flips the sound switch, and blocks gameplay input
 // while the panel is open.
@@ -16,6 +17,10 @@ public:
     engine::Ref<engine::SceneObject> ButtonAudioOn;
     // Shown while sound is off.
     engine::Ref<engine::SceneObject> ButtonAudioOff;
+    // The states of the settings for the eyes and the hands, "On" or "Off".
+    engine::Ref<engine::Text> PaletteState;
+    engine::Ref<engine::Text> LargerTextState;
+    engine::Ref<engine::Text> ReducedMotionState;
 
     // Flips the sound switch; the music switch stays as it is.
     void OnAudioToggle();
@@ -23,11 +28,25 @@ public:
     void HideOptions();
     // Shows exactly the one button that matches the sound switch.
     void UpdateSoundStatus();
+    void OnColourBlindPaletteToggle();
+    void OnLargerTextToggle();
+    // From then on the player's choice counts, not the system's.
+    void OnReducedMotionToggle();
+    // Writes the three settings' states into their labels.
+    void UpdateAccessibilityStatus();
+    // Leaves the options for the gallery of solved pictures; the board stays blocked.
+    void ShowGallery();
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
-    void Start() override { UpdateSoundStatus(); }
-    void Update() override { UpdateSoundStatus(); }
+    void Start() override {
+        UpdateSoundStatus();
+        UpdateAccessibilityStatus();
+    }
+    void Update() override {
+        UpdateSoundStatus();
+        UpdateAccessibilityStatus();
+    }
 
 private:
 };

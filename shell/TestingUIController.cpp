@@ -17,8 +17,9 @@ void TestingUIController::Refresh() {
     const ProgressKeeper* progress = ProgressKeeper::Instance();
     const Board* board = Board::ActiveInstance();
     // Until the reload the keeper still reports the level just completed.
+    // A replay of the last level from the gallery ends as any level does.
     const bool final = progress && board && progress->CurrentLevel() == progress->AllLevelsCount() &&
-                       board->LevelIsComplete();
+                       board->LevelIsComplete() && !progress->IsReplaying();
     Show(NormalUI, !final);
     Show(FinalUI, final);
 }

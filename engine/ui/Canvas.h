@@ -28,6 +28,9 @@ public:
     bool DrawBehindObjects = true;
     // Overlay canvases are drawn in increasing order; equal ones in the order they became live.
     int SortingOrder = 0;
+    // Every label of the tree is drawn this much larger than its font size; one that shrinks to fit
+    // still shrinks to half its font size at most.
+    float TextScale = 1;
 
     bool IsRootCanvas() const;
     // The pixels the canvas covers: the screen, or the camera's target in camera mode.

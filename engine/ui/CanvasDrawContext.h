@@ -12,6 +12,8 @@ struct CanvasDrawContext {
     Vector2 CanvasSize;
     // Unscaled seconds since start, for blinking carets.
     double Time = 0;
+    // Labels are drawn this much larger than their font size (the canvas's TextScale).
+    float TextScale = 1;
 
     // A canvas point in target pixels from the lower-left corner of the canvas's area.
     Vector2 ToPixels(Vector2 canvas) const {

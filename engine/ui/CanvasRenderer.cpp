@@ -120,6 +120,7 @@ int CanvasRenderer::Draw(GraphicsDevice& device, const std::vector<const Canvas*
         span.Context.PixelsPerUnit = span.Scale.y;
         span.Context.CanvasSize = size;
         span.Context.Time = Time::TimeSinceStartup();
+        span.Context.TextScale = canvas->TextScale;
         Collect(*canvas, frame.Items);
         span.End = frame.Items.size();
         frame.Spans.push_back(span);

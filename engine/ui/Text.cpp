@@ -169,13 +169,13 @@ void Text::Prepare(const UIPlacement& placement, const CanvasDrawContext& contex
     const float pixelsPerUnit = context.PixelsPerUnit * std::fabs(placement.Scale.y);
     const std::shared_ptr<Font> font = GetFont();
     if (m_LaidOutVersion == m_Version && m_LaidOutRect == placement.Local &&
-        m_LaidOutPixelsPerUnit == pixelsPerUnit && m_LaidOutGeneration == FontAtlas::Shared().Generation() &&
-        m_LaidOutFont == font.get())
+        m_LaidOutPixelsPerUnit == pixelsPerUnit && m_LaidOutTextScale == context.TextScale &&
+        m_LaidOutGeneration == FontAtlas::Shared().Generation() && m_LaidOutFont == font.get())
         return;
-    Layout(placement.Local, pixelsPerUnit);
+    Layout(placement.Local, pixelsPerUnit, context.TextScale);
 }
 
-void Text::Layout(Rect local, float pixelsPerUnit) {
+void Text::Layout(Rect local, float pixelsPerUnit, float textScale) {
     ++m_LayoutCount;
     m_Quads.clear();
     m_LineCount = 0;
@@ -184,7 +184,7 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
     const std::shared_ptr<Font> font = GetFont();
     if (font && pixelsPerUnit > 0) {
         // A longer translation gets smaller steps of the font until it fits, down to half the size.
-        for (float scale = 1; scale >= 0.5f; scale -= 0.05f) {
+        for (float scale = std::max(textScale, 0.5f); scale >= 0.5f; scale -= 0.05f) {
             m_Quads.clear();
             m_Selection.clear();
             bool laidOut = LayoutOnce(*font, local, pixelsPerUnit, scale);
@@ -201,6 +201,7 @@ void Text::Layout(Rect local, float pixelsPerUnit) {
     m_LaidOutVersion = m_Version;
     m_LaidOutRect = local;
     m_LaidOutPixelsPerUnit = pixelsPerUnit;
+    m_LaidOutTextScale = textScale;
     m_LaidOutGeneration = FontAtlas::Shared().Generation();
     m_LaidOutFont = font.get();
 }

@@ -70,7 +70,7 @@ private:
     };
 
     void Changed() { ++m_Version; }
-    void Layout(Rect local, float pixelsPerUnit);
+    void Layout(Rect local, float pixelsPerUnit, float textScale);
     bool LayoutOnce(Font& font, Rect local, float pixelsPerUnit, float scale);
     bool Fits(Rect local, float pixelsPerUnit) const;
     void PlaceLines(Font& font, int pixelSize, Rect localPixels);
@@ -90,6 +90,7 @@ private:
     std::uint64_t m_LaidOutVersion = 0;
     Rect m_LaidOutRect;
     float m_LaidOutPixelsPerUnit = 0;
+    float m_LaidOutTextScale = 1;
     int m_LaidOutGeneration = -1;
     const Font* m_LaidOutFont = nullptr;
     int m_LayoutCount = 0;

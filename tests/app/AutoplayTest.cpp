@@ -28,11 +28,17 @@ struct AutoplayRun {
     nlohmann::json State;
 };
 
-// Runs the real program headless with a fresh data dir, on the shipped assets unless others are given.
-AutoplayRun Autoplay(const std::string& name, int levels, const std::string& more = "") {
+// Runs the real program headless with a fresh data dir, on the shipped assets unless others are given;
+// the data dir starts with the preferences given, when there are any.
+AutoplayRun Autoplay(const std::string& name, int levels, const std::string& more = "",
+                     const std::string& preferences = "") {
     const fs::path dir = TestDirectory(name);
     fs::remove_all(dir / "data");
     fs::remove(dir / "s.json");
+    if (!preferences.empty()) {
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data/preferences.json") << preferences;
+    }
     const std::string command =
         Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.016 --level 1 --autoplay --levels " +
         std::to_string(levels) + " --frames 20000 --data-dir " + Quoted(dir / "data") + " --dump-state " +
@@ -134,3 +140,32 @@ TEST(AutoplayTest, CompletesEveryShippedLevel) {
     EXPECT_EQ(run.State.at("storedLevelNum"), 1) << "after the last level the game starts again";
     EXPECT_EQ(Count(run.Log, "Autoplay: pressing the next-level button"), count - 1);
 }
+
+struct SettingCase {
+    const char* Name;
+    const char* Preferences;
+};
+
+class AutoplayWithSettingTest : public testing::TestWithParam<SettingCase> {};
+
+// Each setting for the eyes and the hands changes how play looks, never whether a level can be won.
+TEST_P(AutoplayWithSettingTest, CompletesEveryShippedLevel) {
+    std::ifstream in(fs::path(FRAGMORA_SOURCE_DIR) / "assets/settings/levels.json");
+    const int count = static_cast<int>(nlohmann::json::parse(in).at("Levels").size());
+    AutoplayRun run = Autoplay(std::string("autoplay-setting-") + GetParam().Name, count,
+                               "--size 180x320 --fixed-dt 0.05 --scene 2", GetParam().Preferences);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    ASSERT_TRUE(run.State.is_object()) << run.Log;
+    EXPECT_EQ(run.State.at("level"), count);
+    EXPECT_EQ(run.State.at("levelIsComplete"), true);
+    EXPECT_EQ(run.State.at("storedLevelNum"), 1);
+    EXPECT_EQ(Count(run.Log, "Autoplay: pressing the next-level button"), count - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, AutoplayWithSettingTest,
+                         testing::Values(SettingCase{"ColourBlindPalette", R"({"ColourBlindPalette": 1})"},
+                                         SettingCase{"LargerText", R"({"LargerText": 1})"},
+                                         SettingCase{"ReducedMotion", R"({"ReducedMotion": 1})"},
+                                         SettingCase{"All", R"({"ColourBlindPalette": 1, "LargerText": 1,
+                                                               "ReducedMotion": 1})"}),
+                         [](const auto& info) { return std::string(info.param.Name); });

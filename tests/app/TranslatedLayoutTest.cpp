@@ -2,6 +2,7 @@
 
 #include "app/ReviewDialog.h"
 #include "app/UIAssets.h"
+#include "core/AccessibilityOptions.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +42,7 @@ protected:
             engine::CanvasDrawContext context;
             context.PixelsPerUnit = canvas->ScaleFactor();
             context.CanvasSize = screen.Size();
+            context.TextScale = canvas->TextScale;
             for (engine::Text* text : canvas->GetSceneObject().GetComponentsInChildren<engine::Text>(true)) {
                 if (text->GetText().empty())
                     continue;
@@ -91,6 +93,23 @@ TEST_P(TranslatedLayoutTest, TheCreationPanelsTextsStayInsideTheirButtons) {
     int checked = 0;
     EXPECT_EQ(Overflows(checked), "");
     EXPECT_GT(checked, 10);
+}
+
+// Larger text draws the labels larger where they have room; the others still shrink to fit.
+TEST_P(TranslatedLayoutTest, WithLargerTextTheTextsStillFit) {
+    AccessibilityOptions::SetLargerText(true);
+    StartMainScene();
+    engine::Text* level = nullptr;
+    for (engine::Canvas* canvas : engine::Canvas::AllCanvases())
+        for (engine::Text* text : canvas->GetSceneObject().GetComponentsInChildren<engine::Text>(true))
+            if (text->GetSceneObject().Name() == "LevelLabel")
+                level = text;
+    ASSERT_NE(level, nullptr);
+    int checked = 0;
+    EXPECT_EQ(Overflows(checked), "");
+    EXPECT_GT(checked, 15);
+    // A digit is about three quarters of the font size high.
+    EXPECT_GT(level->LaidOutCanvasBounds().height, 84 * 0.8f) << "the level number is drawn larger";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayoutTest, testing::Values("en", "de", "fr", "es", "pt_BR"));

@@ -367,7 +367,7 @@ def main():
     jobs = [("logo", logo), ("loader_background", loader_background), ("background", background),
             ("decorations", decorations), ("buttons", buttons),
             ("panels", lambda: [panel("panel_end", 1000, 620), panel("panel_options", 820, 640),
-                                panel("panel_name", 900, 680)]),
+                                panel("panel_name", 900, 680), panel("panel_settings", 820, 1240)]),
             ("fields", fields)]
     for name, job in jobs:
         if not only or name in only:
