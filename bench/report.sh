@@ -40,6 +40,10 @@ echo "== the page at rest: headless Chromium's renderer and GPU on an untouched 
 echo "   (goal: <= 0.1 core)"
 if [[ -f "$root/build-web/site/index.html" && -d "$root/build-web/npm/node_modules/puppeteer-core" ]]; then
     "$root/bench/web_idle.sh" 3 20 | tail -1
+    echo "== the page on a phone: a drag at 4 x CPU throttling (goal: 95th percentile <= 16.7 ms, no task over"
+    echo "   50 ms), the first frame cold against a WebGL 2 page that clears once (goal: <= 1.3 x), memory"
+    echo "   after 1 and 24 levels (goal: <= 150 MB, ratio <= 1.1)"
+    "$root/bench/web_phone.sh" 3 24 | grep -v '^drag_frames'
 else
     echo "   skipped: build and test the page first (scripts/web --test)"
 fi

@@ -11,7 +11,7 @@ site="$root/build-web/site"
 npm="$root/build-web/npm"
 [[ -f "$site/index.html" && -d "$npm/node_modules/puppeteer-core" ]] ||
     { echo "build and test the page first (scripts/web --test)" >&2; exit 1; }
-cp "$root/bench/web_idle.mjs" "$npm/"
+cp "$root"/bench/web_*.mjs "$npm/"
 figures="$(mktemp)"
 trap 'rm -f "$figures"' EXIT
 for ((run = 1; run <= runs; run++)); do
