@@ -107,17 +107,26 @@ void GraphicsDevice::ClearArea(bool color, bool depth, Color clearColor, PixelRe
     if (mask == 0 || area.Empty())
         return;
     // Clears fill the whole target unless scissored.
-    GLboolean scissored = GL_FALSE;
-    GLint saved[4] = {};
-    glGetBooleanv(GL_SCISSOR_TEST, &scissored);
-    glGetIntegerv(GL_SCISSOR_BOX, saved);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    const bool scissored = m_Scissored;
+    const PixelRect saved = m_Scissor;
+    SetScissor(&area);
     glClear(mask);
-    if (scissored)
-        glScissor(saved[0], saved[1], saved[2], saved[3]);
-    else
-        glDisable(GL_SCISSOR_TEST);
+    SetScissor(scissored ? &saved : nullptr);
+}
+
+void GraphicsDevice::SetScissor(const PixelRect* area) {
+    if (!area) {
+        if (m_Scissored)
+            glDisable(GL_SCISSOR_TEST);
+        m_Scissored = false;
+        return;
+    }
+    if (!m_Scissored)
+        glEnable(GL_SCISSOR_TEST);
+    if (!m_Scissored || !(m_Scissor == *area))
+        glScissor(area->x0, area->y0, area->x1 - area->x0, area->y1 - area->y0);
+    m_Scissored = true;
+    m_Scissor = *area;
 }
 
 bool GraphicsDevice::RecordsScreenDraw(bool recordable) {

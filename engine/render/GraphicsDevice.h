@@ -77,6 +77,10 @@ public:
     void ClearArea(bool color, bool depth, Color clearColor, PixelRect area);
     // Issues a draw taken from a material earlier (MeshDraw); depth and scissor state as set now.
     void Issue(const MeshDraw& draw);
+    // Limits what is drawn and cleared to an area of the target (null: nothing limited). The device
+    // keeps the state itself: a query of GL state waits for the GPU, and in a browser for a round
+    // trip to its GPU process, which took nine tenths of the page's frame.
+    void SetScissor(const PixelRect* area);
 
     void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4& model,
                   const Matrix4& viewProjection);
@@ -118,6 +122,8 @@ private:
     int m_ViewportY = 0;
     int m_ViewportWidth = 0;
     int m_ViewportHeight = 0;
+    bool m_Scissored = false;
+    PixelRect m_Scissor{};
     int m_DrawCalls = 0;
     std::unique_ptr<Texture2D> m_WhiteTexture;
     std::unique_ptr<Mesh> m_Quad01;

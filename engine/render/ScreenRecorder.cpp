@@ -288,7 +288,6 @@ void ScreenRecorder::Draw(GraphicsDevice& device, const std::vector<PixelRect>& 
             drawn.push_back(&packet);
         DrawPackets(device, drawn, nullptr);
     } else {
-        glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& rect : rects) {
             drawn.clear();
             for (const Packet& packet : m_Current.Packets)
@@ -296,7 +295,7 @@ void ScreenRecorder::Draw(GraphicsDevice& device, const std::vector<PixelRect>& 
                     drawn.push_back(&packet);
             DrawPackets(device, drawn, &rect);
         }
-        glDisable(GL_SCISSOR_TEST);
+        device.SetScissor(nullptr);
     }
     m_Merger.EndFrame();
     device.SetRenderTarget(target);
@@ -347,7 +346,7 @@ void ScreenRecorder::SetUp(GraphicsDevice& device, const Packet& packet, const P
         device.SetViewport(packet.Viewport.x0, packet.Viewport.y0, packet.Viewport.x1 - packet.Viewport.x0,
                            packet.Viewport.y1 - packet.Viewport.y0);
     if (scissor)
-        glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+        device.SetScissor(scissor);
 }
 
 void ScreenRecorder::DrawPacket(GraphicsDevice& device, const Packet& packet, const PixelRect* scissor) {
