@@ -1,6 +1,7 @@
 #include "shell/OptionsController.h"
 
 #include "core/AccessibilityOptions.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,15 @@ void ShowState(const engine::Ref<engine::Text>& label, bool on) {
 }
 
 } // namespace
+
+void OptionsController::Start() {
+    UpdateSoundStatus();
+    UpdateAccessibilityStatus();
+    if (AccessibilityOptions::ReducedMotion())
+        engine::Log::Info(
+            std::string("Reduced motion: the animations are fades, as ") +
+            (AccessibilityOptions::ReducedMotionChosen() ? "the player chose" : "the system asks"));
+}
 
 void OptionsController::OnAudioToggle() {
     if (AudioManager* audio = AudioManager::Instance())

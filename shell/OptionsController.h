@@ -39,10 +39,7 @@ public:
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
-    void Start() override {
-        UpdateSoundStatus();
-        UpdateAccessibilityStatus();
-    }
+    void Start() override;
     void Update() override {
         UpdateSoundStatus();
         UpdateAccessibilityStatus();

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Motion, ReducedMotionTest,
 TEST_F(AccessibilityPlayTest, TheSystemsReducedMotionCountsUntilThePlayerChooses) {
     engine::MotionPreference::Simulate(true);
     StartLevel(kFiveColumns);
+    bool logged = false;
+    for (const auto& line : m_Log.Lines())
+        logged |= line.Text == "Reduced motion: the animations are fades, as the system asks";
+    EXPECT_TRUE(logged);
     Playground().ShowHint();
     EXPECT_LT(Watch(FragmentOf(0), Tile(0), 60).MovedY, 1e-6f);
     AccessibilityOptions::SetReducedMotion(false);

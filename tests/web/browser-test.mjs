@@ -239,6 +239,22 @@ async function choosePhotoThroughTheFileInput() {
   await context.close();
 }
 
+// A page whose system asks for less motion plays with it, until the player chooses otherwise; the
+// pages before it, asking nothing, never did.
+async function reducedMotionFollowsTheSystem() {
+  const before = log.some((line) => /Reduced motion:/.test(line));
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  const from = log.length;
+  await page.goto(base, { waitUntil: 'load' });
+  const followed = await waitForLog(/Reduced motion: .*as the system asks/, from, kStartTimeout)
+    .then(() => true, () => false);
+  await page.close();
+  await context.close();
+  return { before, followed };
+}
+
 let status = 1;
 try {
   // 1. Two levels by autoplay, from a first visit.
@@ -441,7 +457,12 @@ try {
   // 6. A photo of the player's own through the page's file input.
   await choosePhotoThroughTheFileInput();
 
-  // 7. With the server gone, the page starts from its offline copy.
+  // 7. The system's wish for less motion reaches the game.
+  const motion = await reducedMotionFollowsTheSystem();
+  check('a system that asks for less motion gets it, one that does not never does',
+    !motion.before && motion.followed, motion);
+
+  // 8. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();
