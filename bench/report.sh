@@ -33,6 +33,8 @@ echo "== picture decode against tjbench (goal: ratio <= 1.05)"
 "$root/bench/picture_decode.sh" "$build" 3 | tail -1
 echo "== peak memory decoding a 48-megapixel photo against a 12-megapixel one (goal: ratio <= 1.5)"
 "$root/bench/photo_memory.sh" "$build" | tail -1
+echo "== a 12-megapixel photo to the first frame of its puzzle, headless (goal: <= 2000 ms)"
+"$root/bench/photo_puzzle.sh" "$build" 1 | tail -1 || true
 echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"
 echo "   idle_cores <= 0.35, hidden_cores 0)"
 "$root/bench/window.sh" "$build" 3
