@@ -85,7 +85,7 @@ void Autoplay::Step() {
     if (m_Failed || LoadingSceneController::Instance())
         return;
     PlaygroundController* playground = PlaygroundController::ActiveInstance();
-    if (!playground)
+    if (!playground || playground->MakingPuzzle() || (m_Hold && m_Hold()))
         return;
     if (m_Playground != playground)
         StartLevel(*playground);

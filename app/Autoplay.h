@@ -3,6 +3,7 @@
 #include "engine/Ref.h"
 #include "engine/Vector2.h"
 
+#include <functional>
 #include <optional>
 
 class FragmentController;
@@ -21,6 +22,8 @@ public:
     Autoplay& operator=(const Autoplay&) = delete;
 
     int LevelsCompleted() const { return m_LevelsCompleted; }
+    // Touches nothing while this says so (a puzzle of a photo still being framed or made).
+    void HoldWhile(std::function<bool()> hold) { m_Hold = std::move(hold); }
     // It gave up on a level (a message was logged); the run must not count as a success.
     bool Failed() const { return m_Failed; }
 
@@ -41,6 +44,7 @@ private:
     void Fail(const char* why);
 
     std::optional<int> m_Levels;
+    std::function<bool()> m_Hold;
     int m_Hook = 0;
     int m_LevelsCompleted = 0;
     bool m_Failed = false;

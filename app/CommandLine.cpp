@@ -139,7 +139,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view) { return (o.StoreScreenshots = true, std::string()); }},
         {"--dump-state", "FILE", "write the playground's state as JSON on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.DumpState, v); }},
-        {"--picture", "PICTURE.jpg", "with --create: put this JPEG on the board, or make it a level",
+        {"--picture", "PICTURE.jpg",
+         "play a new puzzle made of this photo; with --create: put it on the board, or make it a level",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.Picture, v); }},
         {"--save-level", "FILE.txt", "with --picture: generate, pack and save the level to FILE, then exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.SaveLevel, v); }},
@@ -151,6 +152,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.MaxSize, v, 2, 9801); }},
         {"--smallest-percent", "N", "with --create: chance in percent that a merge grows a smallest fragment",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.SmallestPercent, v, 0, 100); }},
+        {"--difficulty", "N", "with --picture: the new puzzle's difficulty, 1 (a few large fragments) to 4",
+         [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.Difficulty, v, 1, 4); }},
         {"--frame-times", "FILE", "write each frame's update, render and present times on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.FrameTimes, v); }},
     };
@@ -251,14 +254,17 @@ CommandLine::ParseResult CommandLine::Parse(const std::vector<std::string>& args
 
 std::string CommandLine::CheckCombination(const LaunchOptions& options) {
     bool generatorFlags = options.MaxTiles || options.MaxSize || options.SmallestPercent;
-    if ((!options.Picture.empty() || generatorFlags) && !options.Create)
-        return std::string(options.Picture.empty() ? "the generator's flags" : "--picture") +
-               " need --create";
+    if (generatorFlags && !options.Create)
+        return "the generator's flags need --create";
     if ((!options.SaveLevel.empty() || options.AddLevel) && options.Picture.empty())
         return std::string(options.AddLevel ? "--add-level" : "--save-level") + " needs --picture";
+    if ((!options.SaveLevel.empty() || options.AddLevel) && !options.Create)
+        return std::string(options.AddLevel ? "--add-level" : "--save-level") + " needs --create";
+    if (options.Difficulty && (options.Picture.empty() || options.Create))
+        return "--difficulty needs --picture without --create";
     // Headless, nobody edits the board: without a save or a frame count the run would never end.
-    if (options.Headless && !options.Picture.empty() && options.SaveLevel.empty() && !options.AddLevel &&
-        !options.Frames)
+    if (options.Create && options.Headless && !options.Picture.empty() && options.SaveLevel.empty() &&
+        !options.AddLevel && !options.Frames)
         return "--create --headless --picture needs --save-level FILE.txt or --add-level";
     return "";
 }

@@ -98,7 +98,13 @@ int Game::Run(const LaunchOptions& options) {
         assets.MainScene.CreationMode = true;
     auto run = std::make_shared<FrameRun>(options);
     std::optional<AuthoringCommand>& authoring = run->Authoring;
-    if (!options.Picture.empty()) {
+    if (!options.Picture.empty() && !options.Create) {
+        run->Photo.emplace(options);
+        if (std::string error; !run->Photo->Prepare(error)) {
+            std::fprintf(stderr, "fragmora: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (!options.Picture.empty()) {
         authoring.emplace(options);
         if (std::string error; !authoring->Prepare(assets, error)) {
             std::fprintf(stderr, "fragmora: %s\n", error.c_str());
@@ -118,8 +124,11 @@ int Game::Run(const LaunchOptions& options) {
                                                                         : LoaderScene::kBuildIndex);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
-    if (options.Autoplay)
+    if (options.Autoplay) {
         run->Player.emplace(options.Levels);
+        if (run->Photo)
+            run->Player->HoldWhile([photo = &*run->Photo] { return photo->HoldsThePlay(); });
+    }
     if (options.StoreScreenshots)
         run->Screenshots.emplace();
     // Headless runs (tests, tools, benchmarks) go as fast as they can unless a cap is asked for; in a
@@ -247,7 +256,7 @@ int Game::Finish(FrameRun& run) {
         status = 1;
     CloudServices::Shutdown();
     if ((run.Player && run.Player->Failed()) || (run.Screenshots && run.Screenshots->Failed()) ||
-        (run.Authoring && run.Authoring->Status() != 0))
+        (run.Authoring && run.Authoring->Status() != 0) || (run.Photo && run.Photo->Status() != 0))
         status = 1;
     // Components go while the engine's services still stand, not in static destruction.
     engine::World::Get().Reset();

@@ -4,6 +4,7 @@
 #include "app/Autoplay.h"
 #include "app/GameAssets.h"
 #include "app/LaunchOptions.h"
+#include "app/PhotoPuzzleCommand.h"
 #include "app/StoreScreenshots.h"
 #include "engine/FramePacer.h"
 #include "engine/platform/Display.h"
@@ -32,6 +33,7 @@ private:
         LaunchOptions Options;
         std::unique_ptr<engine::Display> Screen;
         std::optional<AuthoringCommand> Authoring;
+        std::optional<PhotoPuzzleCommand> Photo;
         std::optional<Autoplay> Player;
         std::optional<StoreScreenshots> Screenshots;
         std::optional<engine::FramePacer> Pacer;

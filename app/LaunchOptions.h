@@ -35,6 +35,8 @@ struct LaunchOptions {
     std::optional<int> MaxTiles;
     std::optional<int> MaxSize;
     std::optional<int> SmallestPercent;
+    // A new puzzle of the photo in --picture (without --create): its difficulty step, 1 … 4.
+    std::optional<int> Difficulty;
     std::string FrameTimes;
 
     bool operator==(const LaunchOptions&) const = default;

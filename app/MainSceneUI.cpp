@@ -1,6 +1,7 @@
 #include "app/MainSceneUI.h"
 
 #include "app/GameAssets.h"
+#include "app/MainScenePhotoUI.h"
 #include "app/UIFactory.h"
 #include "engine/SceneObject.h"
 #include "engine/Translations.h"
@@ -366,5 +367,7 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     BuildOptionsPanel(ui, transform, wiring);
     BuildGalleryPanel(ui, transform, *root.AddComponent<GalleryController>());
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
+    if (!assets.MainScene.CreationMode)
+        MainScenePhotoUI::Build(assets.UI.get(), transform, wiring.UI->EndLevelPanel->GetTransform());
     return canvas;
 }

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/NumberText.h"
 #include "engine/Preferences.h"
+#include "levels/MyPuzzles.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
 #include "services/CloudAnalyticsMicrosystem.h"
@@ -127,6 +128,19 @@ nlohmann::json ServicesJson() {
     return services;
 }
 
+// The player's own puzzles as the game lists them, on the board of the main scene.
+nlohmann::json MyPuzzlesJson() {
+    nlohmann::json puzzles = nlohmann::json::array();
+    const PlaygroundController* playground = PlaygroundController::ActiveInstance();
+    for (const MyPuzzles::Entry& entry :
+         MyPuzzles::List(playground ? playground->BoardSizeX : 5, playground ? playground->BoardSizeY : 5))
+        puzzles.push_back({{"id", entry.Id},
+                           {"levelFile", entry.LevelName()},
+                           {"picture", entry.PictureName()},
+                           {"fragments", entry.Fragments}});
+    return puzzles;
+}
+
 } // namespace
 
 std::string StateDump::ToJson() {
@@ -140,6 +154,7 @@ std::string StateDump::ToJson() {
     if (ProgressKeeper* keeper = ProgressKeeper::Instance()) {
         state["level"] = keeper->CurrentLevel();
         state["levelFile"] = keeper->CurrentLevelFile();
+        state["ownPuzzle"] = keeper->IsPlayingOwnPuzzle() ? nlohmann::json(keeper->OwnPuzzle()) : nullptr;
     }
     nlohmann::json fragments = nlohmann::json::array();
     if (PlaygroundController* playground = PlaygroundController::ActiveInstance()) {
@@ -161,6 +176,7 @@ std::string StateDump::ToJson() {
         playground && playground->CreationMode)
         state["packedCopies"] = PackedCopiesJson(playground->MainCamera.Get());
     state["services"] = ServicesJson();
+    state["myPuzzles"] = MyPuzzlesJson();
     return state.dump(2) + "\n";
 }
 

@@ -13,11 +13,13 @@ namespace {
 
 // The main background is not here: the background controller loads the presentation settings' one.
 constexpr const char* kSpriteNames[] = {
-    "logo",           "loader_background", "deco_piece",      "deco_ring",
-    "deco_dot",       "button_next",       "button_like",     "button_dislike",
-    "button_options", "button_close",      "button_sound_on", "button_sound_off",
-    "button_plain",   "button_debug",      "panel_end",       "panel_options",
-    "panel_name",     "input_field",       "panel_settings",
+    "logo",           "loader_background", "deco_piece",
+    "deco_ring",      "deco_dot",          "button_next",
+    "button_like",    "button_dislike",    "button_options",
+    "button_close",   "button_sound_on",   "button_sound_off",
+    "button_plain",   "button_debug",      "panel_end",
+    "panel_options",  "panel_name",        "input_field",
+    "panel_settings", "button_new_puzzle", "button_my_puzzles",
 };
 
 std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file) {

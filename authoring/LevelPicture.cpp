@@ -33,14 +33,24 @@ void Average(const std::vector<uint8_t>& src, int width, float x0, float x1, flo
 
 std::shared_ptr<engine::Texture2D> LevelPicture::CentreSquare(const engine::Texture2D& source, int size) {
     const int w = source.Width(), h = source.Height(), side = std::min(w, h);
-    const int left = (w - side) / 2, bottom = (h - side) / 2;
+    return Square(source, static_cast<float>((w - side) / 2), static_cast<float>((h - side) / 2),
+                  static_cast<float>(side), size);
+}
+
+std::shared_ptr<engine::Texture2D> LevelPicture::Square(const engine::Texture2D& source, float left,
+                                                        float bottom, float side, int size) {
+    const int w = source.Width(), h = source.Height();
+    side = std::clamp(side, 1.0f, static_cast<float>(std::min(w, h)));
+    left = std::clamp(left, 0.0f, static_cast<float>(w) - side);
+    bottom = std::clamp(bottom, 0.0f, static_cast<float>(h) - side);
     const float step = static_cast<float>(side) / static_cast<float>(size);
     std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float x0 = static_cast<float>(left) + static_cast<float>(x) * step;
-            float y0 = static_cast<float>(bottom) + static_cast<float>(y) * step;
-            Average(source.Pixels(), w, x0, x0 + step, y0, y0 + step,
+            float x0 = left + static_cast<float>(x) * step;
+            float y0 = bottom + static_cast<float>(y) * step;
+            Average(source.Pixels(), w, x0, std::min(x0 + step, static_cast<float>(w)), y0,
+                    std::min(y0 + step, static_cast<float>(h)),
                     &pixels[(static_cast<size_t>(y) * size + x) * 4]);
         }
     auto picture = std::make_shared<engine::Texture2D>(1, 1);

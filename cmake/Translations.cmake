@@ -24,6 +24,8 @@ if(XGETTEXT AND MSGCAT)
   file(GLOB_RECURSE FRAGMORA_TEXT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/shell/*.cpp
     ${CMAKE_SOURCE_DIR}/playground/*.cpp ${CMAKE_SOURCE_DIR}/authoring/*.cpp
+    # The difficulty steps of a puzzle of the player's own photo.
+    ${CMAKE_SOURCE_DIR}/levels/PuzzleDifficulty.cpp
     # The messages on players' photos, made where the photos are decoded.
     ${CMAKE_SOURCE_DIR}/engine/render/PhotoDecoder.cpp)
   set(pot ${CMAKE_BINARY_DIR}/po/fragmora.pot)

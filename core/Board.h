@@ -45,6 +45,8 @@ public:
     bool LevelIsComplete() const { return m_LevelIsComplete; }
     // The game could not load the level's data file or its picture: the player needs a way on.
     bool LevelLoadFailed() const { return m_LevelLoadFailed; }
+    // The board waits for a puzzle of the player's photo to be cut and packed; no level is on it.
+    bool MakingPuzzle() const { return m_MakingPuzzle; }
     int FragmentsCount() const { return m_Fragments.Count(); }
     // The live fragments in map order.
     std::vector<FragmentController*> Fragments() const;
@@ -59,6 +61,7 @@ protected:
 
     bool m_LevelIsComplete = false;
     bool m_LevelLoadFailed = false;
+    bool m_MakingPuzzle = false;
     engine::OrderedMap<engine::Ref<FragmentController>, bool> m_Fragments;
 
 private:

@@ -1,6 +1,7 @@
 #include "levels/ProgressKeeper.h"
 
 #include "levels/LevelLayoutFile.h"
+#include "levels/MyPuzzles.h"
 #include "levels/SolvedLevels.h"
 
 #include "engine/ListenerSlot.h"
@@ -21,10 +22,13 @@ constexpr const char* kDebugModeKey = "DebugMode";
 } // namespace
 
 ProgressKeeper::ProgressKeeper(std::shared_ptr<const LevelListSettings> levels)
-    : m_Levels(std::move(levels)) {}
+    : m_Levels(std::move(levels)) {
+    // Behind a photo of any colours.
+    m_OwnPuzzleConfig.BackgroundColor = {0.08f, 0.09f, 0.12f, 1};
+}
 
 ProgressKeeper::ProgressKeeper(const ProgressKeeper& other)
-    : PersistentSingleton(other), m_Levels(other.m_Levels) {}
+    : PersistentSingleton(other), m_Levels(other.m_Levels), m_OwnPuzzleConfig(other.m_OwnPuzzleConfig) {}
 
 ProgressKeeper::~ProgressKeeper() = default;
 
@@ -65,14 +69,20 @@ int ProgressKeeper::CatalogueIndex() const {
 }
 
 const LevelSettings& ProgressKeeper::CurrentLevelConfig() const {
+    if (IsPlayingOwnPuzzle())
+        return m_OwnPuzzleConfig;
     return m_Levels->Levels[static_cast<size_t>(CatalogueIndex())];
 }
 
 std::string ProgressKeeper::CurrentLevelFile() const {
+    if (IsPlayingOwnPuzzle())
+        return MyPuzzles::kNamePrefix + m_OwnPuzzle + ".txt";
     return m_Levels->DataPathPrefix + CurrentLevelConfig().DataFilename;
 }
 
 std::shared_ptr<engine::Texture2D> ProgressKeeper::CurrentLevelTexture() {
+    if (IsPlayingOwnPuzzle())
+        return m_CachedTexture->GetTexture(MyPuzzles::kNamePrefix + m_OwnPuzzle + ".jpg");
     return m_CachedTexture->GetTexture(m_Levels->TexturePathPrefix + CurrentLevelConfig().TextureFilename);
 }
 
@@ -116,6 +126,9 @@ void ProgressKeeper::SetPlayerName(const std::string& name) {
 }
 
 void ProgressKeeper::RecordCurrentLevelSolved() {
+    // The gallery holds the campaign's pictures; the player's own are in My puzzles.
+    if (IsPlayingOwnPuzzle())
+        return;
     SolvedLevels(*m_Levels, m_ProgressKey).Add(CatalogueIndex() + 1);
 }
 
@@ -137,6 +150,7 @@ std::shared_ptr<engine::Texture2D> ProgressKeeper::LevelThumbnail(int level, int
 void ProgressKeeper::ReplayLevel(int level) {
     if (level < 1 || level > AllLevelsCount())
         return;
+    m_OwnPuzzle.clear();
     m_ReplayLevel = level;
     m_ReplayEnding = false;
     m_CurrentLevel = level;
@@ -150,6 +164,8 @@ void ProgressKeeper::EndReplay() {
 
 // Compared before adding, so that the highest level number wraps to 1 instead of overflowing.
 void ProgressKeeper::OnLevelComplete() {
+    if (IsPlayingOwnPuzzle())
+        return;
     if (IsReplaying()) {
         m_ReplayEnding = true;
         return;
@@ -169,8 +185,35 @@ void ProgressKeeper::DebugMoveToPrevLevel() {
     StoreLevelAndReload((m_CurrentLevel % count + count - 2) % count + 1);
 }
 
+void ProgressKeeper::MoveToNextLevel() {
+    m_OwnPuzzle.clear();
+    ReloadScene();
+}
+
+void ProgressKeeper::PlayOwnPuzzle(const std::string& id) {
+    EndReplay();
+    m_OwnPuzzle = id;
+    m_PuzzleBeingMade.reset();
+    ReloadScene();
+}
+
+void ProgressKeeper::MakeOwnPuzzle(OwnPuzzleRequest request) {
+    m_PuzzleBeingMade = std::move(request);
+    ReloadScene();
+}
+
+void ProgressKeeper::CancelMakingPuzzle() {
+    m_PuzzleBeingMade.reset();
+    ReloadScene();
+}
+
+void ProgressKeeper::FinishMakingPuzzle(const std::string& id) {
+    PlayOwnPuzzle(id);
+}
+
 void ProgressKeeper::StoreLevelAndReload(int level) {
     EndReplay();
+    m_OwnPuzzle.clear();
     m_CurrentLevel = level;
     engine::Preferences::SetInt(m_ProgressKey, level);
     engine::Preferences::Save();
@@ -179,6 +222,7 @@ void ProgressKeeper::StoreLevelAndReload(int level) {
 
 void ProgressKeeper::ResetProgress() {
     EndReplay();
+    m_OwnPuzzle.clear();
     m_CurrentLevel = 1;
     engine::Preferences::SetInt(m_ProgressKey, 1);
     m_PlayerName.clear();

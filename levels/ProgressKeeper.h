@@ -3,6 +3,7 @@
 #include "engine/PersistentSingleton.h"
 #include "engine/Ref.h"
 #include "levels/LevelListSettings.h"
+#include "levels/OwnPuzzleRequest.h"
 #include "levels/TextureFromDisk.h"
 #include "presentation/SessionStore.h"
 
@@ -66,13 +67,31 @@ public:
     int CampaignLevel() const { return ReadStoredLevel(); }
     // Stores the number of the level that follows; during a replay, ends the replay instead.
     void OnLevelComplete();
-    void MoveToNextLevel() { ReloadScene(); }
+    // After an own puzzle, the campaign's level goes on.
+    void MoveToNextLevel();
     void RestartSameLevel() { ReloadScene(); }
     void DebugMoveToNextLevel();
     void DebugMoveToPrevLevel();
     void ResetProgress();
     // Stores the level number and reloads the scene on it.
     void PlayLevel(int level) { StoreLevelAndReload(level); }
+
+    // The player's own puzzles (MyPuzzles) play like levels without moving the level number.
+    // Reloads the scene on the puzzle of that id.
+    void PlayOwnPuzzle(const std::string& id);
+    // The own puzzle being played, or empty on the campaign's levels.
+    const std::string& OwnPuzzle() const { return m_OwnPuzzle; }
+    bool IsPlayingOwnPuzzle() const { return !m_OwnPuzzle.empty(); }
+    // Reloads the scene to make the puzzle: it starts with an empty board that the maker cuts.
+    void MakeOwnPuzzle(OwnPuzzleRequest request);
+    // The puzzle being made, or none.
+    const OwnPuzzleRequest* PuzzleBeingMade() const {
+        return m_PuzzleBeingMade ? &*m_PuzzleBeingMade : nullptr;
+    }
+    // Drops the puzzle being made and reloads the scene on what was played before.
+    void CancelMakingPuzzle();
+    // After a puzzle was made and saved: plays it.
+    void FinishMakingPuzzle(const std::string& id);
 
     RateUsController* GetRateUsController() const { return m_RateUsController.get(); }
 
@@ -100,4 +119,7 @@ private:
     // The level played again, 0 for none; ending, once it is won, at the next reload.
     int m_ReplayLevel = 0;
     bool m_ReplayEnding = false;
+    std::string m_OwnPuzzle;
+    std::optional<OwnPuzzleRequest> m_PuzzleBeingMade;
+    LevelSettings m_OwnPuzzleConfig;
 };

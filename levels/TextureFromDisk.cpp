@@ -4,6 +4,7 @@
 #include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/render/Texture2D.h"
+#include "levels/MyPuzzles.h"
 
 #include <algorithm>
 
@@ -43,7 +44,9 @@ std::shared_ptr<engine::Texture2D> TextureFromDisk::LoadTextureFromDisk(const st
 
 std::optional<std::vector<std::uint8_t>> TextureFromDisk::ReadBytesOnAndroid(const std::string& filename) {
     std::string error;
-    auto bytes = engine::AssetFiles::ReadBytes(filename, engine::BoundedFile::kPictureLimit, &error);
+    const std::optional<std::filesystem::path> own = MyPuzzles::FileOfName(filename);
+    auto bytes = own ? engine::BoundedFile::ReadBytes(*own, engine::BoundedFile::kPictureLimit, &error)
+                     : engine::AssetFiles::ReadBytes(filename, engine::BoundedFile::kPictureLimit, &error);
     if (!bytes)
         engine::Log::Error("Picture \"" + filename + "\" cannot be read: " + error);
     return bytes;

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "levels/MyPuzzles.h"
 #include "playground/PlaygroundController.h"
 
 bool LevelFileLoader::LoadOntoBuiltBoard(const std::string& filename, bool isCreationMode) {
@@ -26,7 +27,9 @@ void LevelFileLoader::LoadText(const std::vector<std::string>& text, bool isCrea
 
 std::optional<std::vector<LevelDataFile::Line>> LevelFileLoader::ReadLines(const std::string& filename) {
     std::string error;
-    auto text = engine::AssetFiles::ReadText(filename, engine::BoundedFile::kLevelDataLimit, &error);
+    const std::optional<std::filesystem::path> own = MyPuzzles::FileOfName(filename);
+    auto text = own ? engine::BoundedFile::ReadText(*own, engine::BoundedFile::kLevelDataLimit, &error)
+                    : engine::AssetFiles::ReadText(filename, engine::BoundedFile::kLevelDataLimit, &error);
     if (!text) {
         engine::Log::Error("Level file \"" + filename + "\" cannot be read: " + error);
         return std::nullopt;

@@ -48,9 +48,15 @@ void PlaygroundController::Awake() {
 }
 
 void PlaygroundController::Start() {
-    LoadTextureForCurrentLevel();
+    // A puzzle being made of the player's photo starts on an empty board, which the maker cuts.
+    const OwnPuzzleRequest* making = ProgressKeeper::RequiredInstance().PuzzleBeingMade();
+    m_MakingPuzzle = making && !CreationMode;
+    if (m_MakingPuzzle)
+        CurrentPicture = making->Picture;
+    else
+        LoadTextureForCurrentLevel();
     RegeneratePlayground();
-    if (!CreationMode) {
+    if (!CreationMode && !m_MakingPuzzle) {
         if (AnalyticsManager* analytics = AnalyticsManager::Instance())
             analytics->OnGameplayStarted(ProgressKeeper::RequiredInstance().CurrentLevel());
         const bool fragmentsLoaded = LoadFragmentsForCurrentLevel();
@@ -62,7 +68,7 @@ void PlaygroundController::Start() {
     }
     UpdateCurrentPicture();
     MorphIntoFinalTiles();
-    if (!CreationMode) {
+    if (!CreationMode && !m_MakingPuzzle) {
         LevelLayoutKeeper(*this).Restore();
         engine::Ref<PlaygroundController> self(this);
         m_SaveListener = engine::Application::AddSaveListener([self] {

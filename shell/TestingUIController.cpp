@@ -17,9 +17,11 @@ void TestingUIController::Refresh() {
     const ProgressKeeper* progress = ProgressKeeper::Instance();
     const Board* board = Board::ActiveInstance();
     // Until the reload the keeper still reports the level just completed.
-    // A replay of the last level from the gallery ends as any level does.
-    const bool final = progress && board && progress->CurrentLevel() == progress->AllLevelsCount() &&
-                       board->LevelIsComplete() && !progress->IsReplaying();
+    // A replay of the last level from the gallery ends as any level does; a puzzle of the player's
+    // own photo is never the campaign's last level.
+    const bool final = progress && board && !progress->IsPlayingOwnPuzzle() &&
+                       progress->CurrentLevel() == progress->AllLevelsCount() && board->LevelIsComplete() &&
+                       !progress->IsReplaying();
     Show(NormalUI, !final);
     Show(FinalUI, final);
 }

@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                      o.Picture = "p.jpg";
                      o.Frames = 3;
                  }},
+        GoodCase{"APuzzleOfThePlayersPhoto",
+                 {"--headless", "--picture", "p.jpg", "--difficulty", "4", "--autoplay"},
+                 [](LaunchOptions& o) {
+                     o.Headless = o.Autoplay = true;
+                     o.Picture = "p.jpg";
+                     o.Difficulty = 4;
+                 }},
         GoodCase{"LastRepeatWins", {"--frames", "5", "--frames=9"}, [](LaunchOptions& o) { o.Frames = 9; }},
         GoodCase{"NegativeLookingValueOfAPath",
                  {"--screenshot", "-shot.png"},
@@ -170,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LevelZero", {"--level", "0"}, {"--level", "\"0\""}},
         BadCase{"LevelsZero", {"--levels", "0"}, {"--levels", "\"0\""}},
         BadCase{"EmptyPath", {"--data-dir="}, {"--data-dir", "\"\""}},
-        BadCase{"PictureWithoutCreate", {"--picture", "p.jpg"}, {"--picture", "--create"}},
+        BadCase{"SaveOfAPuzzleWithoutCreate",
+                {"--picture", "p.jpg", "--save-level", "l.txt"},
+                {"--save-level", "--create"}},
+        BadCase{"DifficultyWithoutPicture", {"--difficulty", "2"}, {"--difficulty", "--picture"}},
+        BadCase{"DifficultyWhileAuthoring",
+                {"--create", "--picture", "p.jpg", "--difficulty", "2"},
+                {"--difficulty", "--create"}},
+        BadCase{"DifficultyFive", {"--picture", "p.jpg", "--difficulty", "5"}, {"--difficulty", "\"5\""}},
         BadCase{"GeneratorFlagWithoutCreate", {"--max-tiles", "5"}, {"--create"}},
         BadCase{"SaveWithoutPicture", {"--create", "--save-level", "l.txt"}, {"--save-level", "--picture"}},
         BadCase{"AddWithoutPicture", {"--create", "--add-level"}, {"--add-level", "--picture"}},

@@ -10,7 +10,7 @@ at three times the size and scaled down, for smooth edges.
 The game never runs this; it is the recipe for whoever changes the look. Each image takes a few
 seconds; the blurred ones most.
 Usage: tools/assets/make_ui.py [group...]   (groups: logo loader_background background decorations
-       buttons panels fields; none for all), as root or with the Debian packages imagemagick and
+       buttons puzzle_buttons panels fields; none for all), as root or with the Debian packages imagemagick and
        fonts-dejavu-core installed.
 """
 
@@ -337,6 +337,14 @@ def buttons():
                 icon_stroke=(cross, 7))
 
 
+def puzzle_buttons():
+    """Beside the options button: a new puzzle of the player's photo (a plus) and their puzzles (a grid)."""
+    plus = [line([(66, 40), (66, 92)]), line([(40, 66), (92, 66)])]
+    glass_button("button_new_puzzle", 132, icon_stroke=(plus, 10))
+    cells = [rrect(x, y, x + 22, y + 22, 5) for x in (41, 69) for y in (41, 69)]
+    glass_button("button_my_puzzles", 132, cells)
+
+
 def fields():
     w, h = 720, 130
     body = mask(w, h, [rrect(4, 4, w - 4, h - 4, 30)])
@@ -365,7 +373,7 @@ def main():
     os.environ["MAGICK_THREAD_LIMIT"] = "1"  # the same pixels from run to run
     only = set(sys.argv[1:])
     jobs = [("logo", logo), ("loader_background", loader_background), ("background", background),
-            ("decorations", decorations), ("buttons", buttons),
+            ("decorations", decorations), ("buttons", buttons), ("puzzle_buttons", puzzle_buttons),
             ("panels", lambda: [panel("panel_end", 1000, 620), panel("panel_options", 820, 640),
                                 panel("panel_name", 900, 680), panel("panel_settings", 820, 1240)]),
             ("fields", fields)]
