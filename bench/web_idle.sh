@@ -4,16 +4,9 @@
 # max, and the frames the page presented meanwhile (goal: <= 0.1 core).
 #   bench/web_idle.sh [RUNS] [SECONDS]     (defaults: 3 runs of 20 s; the page as scripts/web built it)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 seconds="${2:-20}"
-site="$root/build-web/site"
-npm="$root/build-web/npm"
-[[ -f "$site/index.html" && -d "$npm/node_modules/puppeteer-core" ]] ||
-    { echo "build and test the page first (scripts/web --test)" >&2; exit 1; }
-cp "$root"/bench/web_*.mjs "$npm/"
-figures="$(mktemp)"
-trap 'rm -f "$figures"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/web_bench.sh"
 for ((run = 1; run <= runs; run++)); do
     node "$npm/web_idle.mjs" --site "$site" --seconds "$seconds" | tee -a "$figures"
 done

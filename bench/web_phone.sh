@@ -6,16 +6,9 @@
 # later no more than 1.1 times the first).
 #   bench/web_phone.sh [RUNS] [LEVELS]     (defaults: 3 runs, 24 levels; the page as scripts/web built it)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 levels="${2:-24}"
-site="$root/build-web/site"
-npm="$root/build-web/npm"
-[[ -f "$site/index.html" && -d "$npm/node_modules/puppeteer-core" ]] ||
-    { echo "build and test the page first (scripts/web --test)" >&2; exit 1; }
-cp "$root"/bench/web_*.mjs "$npm/"
-figures="$(mktemp)"
-trap 'rm -f "$figures"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/web_bench.sh"
 for ((run = 1; run <= runs; run++)); do
     node "$npm/web_phone.mjs" --site "$site" --mode drag --probes "$root/bench/probes" | tee -a "$figures"
 done
