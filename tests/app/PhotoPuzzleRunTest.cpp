@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 #include "support/TestDirectory.h"
+#include "support/TestPhotos.h"
 
 #include "engine/render/JpegCodec.h"
 #include "engine/render/Texture2D.h"
@@ -82,6 +83,63 @@ TEST_P(PhotoPuzzleRun, APhotoBecomesAPuzzleThatIsSolvedAndKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDifficulty, PhotoPuzzleRun, ::testing::Values(1, 2, 3, 4));
+
+struct PhotoKind {
+    const char* Name;
+    std::vector<std::uint8_t> (*Make)();
+    bool Grey;
+};
+
+class PhotoKindRun : public ::testing::TestWithParam<PhotoKind> {};
+
+// Photos as cameras, phones and editors write them become puzzles whose picture is the framed square,
+// the right way up and in its colours.
+TEST_P(PhotoKindRun, EveryKindOfPhotoBecomesAPuzzle) {
+    const PhotoKind& kind = GetParam();
+    const fs::path dir = TestDirectory(std::string("photo-kind-") + kind.Name);
+    fs::remove_all(dir / "data");
+    test_photos::Write(dir / kind.Name, kind.Make());
+    const PlayedRun run =
+        Play(dir, "--picture " + Quoted(dir / kind.Name) + " --difficulty 1 --autoplay --levels 1 --seed 7");
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_TRUE(run.State.at("levelIsComplete"));
+    ASSERT_EQ(run.State.at("myPuzzles").size(), 1u);
+    engine::Texture2D saved(1, 1);
+    const std::string bytes = ReadAll(dir / "data" / "puzzles" / "puzzle_001.jpg");
+    ASSERT_TRUE(
+        saved.LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    ASSERT_EQ(saved.Width(), 1024);
+    // Bottom row first: the top left is red, the top right green, the bottom left blue, the bottom
+    // right white (grey photos: their luminance).
+    const struct {
+        int X, Y;
+        engine::Color Expected;
+    } corners[] = {
+        {40, 984, {1, 0, 0, 1}}, {984, 984, {0, 1, 0, 1}}, {40, 40, {0, 0, 1, 1}}, {984, 40, {1, 1, 1, 1}}};
+    for (const auto& corner : corners) {
+        const engine::Color c = saved.GetPixel(corner.X, corner.Y);
+        engine::Color expected = corner.Expected;
+        if (kind.Grey) {
+            const float y = (expected.r * 77 + expected.g * 150 + expected.b * 29) / 256;
+            expected = {y, y, y, 1};
+        }
+        EXPECT_NEAR(c.r, expected.r, 0.2f) << corner.X << "," << corner.Y;
+        EXPECT_NEAR(c.g, expected.g, 0.2f) << corner.X << "," << corner.Y;
+        EXPECT_NEAR(c.b, expected.b, 0.2f) << corner.X << "," << corner.Y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, PhotoKindRun,
+    ::testing::Values(PhotoKind{"camera.jpg", [] { return test_photos::Jpeg(6000, 4000); }, false},
+                      PhotoKind{"screen.png", [] { return test_photos::Png(1600, 1200); }, false},
+                      PhotoKind{"phone.webp", [] { return test_photos::Webp(1500, 1500); }, false},
+                      PhotoKind{"grey.jpg", [] { return test_photos::Jpeg(1200, 900, TJPF_GRAY); }, true},
+                      PhotoKind{"print.jpg", [] { return test_photos::Jpeg(1200, 900, TJPF_CMYK); }, false}),
+    [](const auto& info) {
+        std::string name = info.param.Name;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST(PhotoPuzzleRunTest, AfterTheOwnPuzzleTheCampaignGoesOnWhereItWas) {
     const fs::path dir = TestDirectory("photo-puzzle-next");
