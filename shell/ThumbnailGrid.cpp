@@ -69,10 +69,18 @@ void ThumbnailGrid::ShowPage(int page) {
         Show(*row, PageCount() > 1);
     if (engine::Text* label = m_PageLabel.Get())
         label->SetText(std::to_string(m_Page + 1) + " / " + std::to_string(PageCount()));
-    if (engine::Button* previous = m_Previous.Get())
-        previous->Interactable = m_Page > 0;
-    if (engine::Button* next = m_Next.Get())
-        next->Interactable = m_Page + 1 < PageCount();
+    // A page button with no page to turn to stays, faded.
+    for (const auto& [button, usable] :
+         {std::pair{m_Previous.Get(), m_Page > 0}, std::pair{m_Next.Get(), m_Page + 1 < PageCount()}}) {
+        if (!button)
+            continue;
+        button->Interactable = usable;
+        if (auto* face = button->GetComponent<engine::Image>()) {
+            engine::Color color = PageButtonSprite ? engine::Color::White() : BlankColor;
+            color.a *= usable ? 1 : 0.35f;
+            face->SetColor(color);
+        }
+    }
 }
 
 engine::Button* ThumbnailGrid::ThumbnailOf(int index) const {

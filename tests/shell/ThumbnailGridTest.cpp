@@ -74,8 +74,18 @@ TEST_F(ThumbnailGridTest, PagesHoldColumnsTimesRowsAndLoadTheirPicturesWhenShown
     EXPECT_NE(grid->ThumbnailOf(8), nullptr);
     EXPECT_EQ(grid->ThumbnailOf(9), nullptr);
 
+    auto pageButton = [grid](const char* name) {
+        for (auto* button : grid->GetSceneObject().GetComponentsInChildren<engine::Button>())
+            if (button->GetSceneObject().Name() == name)
+                return button;
+        return static_cast<engine::Button*>(nullptr);
+    };
+    EXPECT_FALSE(pageButton("PreviousPage")->Interactable) << "no page before the first";
+    EXPECT_TRUE(pageButton("NextPage")->Interactable);
     grid->NextPage();
     EXPECT_EQ(grid->Page(), 1);
+    EXPECT_TRUE(pageButton("PreviousPage")->Interactable);
+    EXPECT_FALSE(pageButton("NextPage")->Interactable);
     EXPECT_EQ(loaded.size(), 11u);
     ASSERT_NE(grid->ThumbnailOf(10), nullptr);
     EXPECT_EQ(grid->ThumbnailOf(10)->GetSceneObject().GetComponentInChildren<engine::Text>()->GetText(),
