@@ -123,6 +123,10 @@ void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
     state.counters["level_ms"] = Median(levels);
     state.counters["bare_ms"] = Median(bares);
     state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["draw_calls"] = calls;
     state.counters["idle_ms"] = Median(idles);
     state.counters["idle_ratio"] = Median(idleRatios);

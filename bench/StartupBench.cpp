@@ -96,6 +96,10 @@ void StartupAgainstFloor(benchmark::State& state, std::vector<std::string> gameA
     state.counters["game_ms"] = Median(games);
     state.counters["egl_floor_ms"] = Median(floors);
     state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
 }
 
 // Headless start straight into the main scene, to its first frame.

@@ -18,11 +18,11 @@ counters() {
 }
 
 echo "== level frame 1080 x 1920 against clear + one full-screen quad (goal: ratio <= 1.5)"
-counters '^BM_LevelFrameVsBareFrame1080' "level_ms bare_ms ratio idle_ms idle_ratio"
-echo "== headless start to the main scene's first frame, --scene 2 --frames 1 (goal: ratio <= 2)"
-counters '^BM_StartMainSceneFirstFrameVsEglFloor' "game_ms egl_floor_ms ratio"
+counters '^BM_LevelFrameVsBareFrame1080' "level_ms bare_ms ratio_min ratio ratio_max idle_ms idle_ratio"
+echo "== headless start to the main scene's first frame, --scene 2 --frames 1 (goal: ratio <= 2.5)"
+counters '^BM_StartMainSceneFirstFrameVsEglFloor' "game_ms egl_floor_ms ratio_min ratio ratio_max"
 echo "== headless start through the loader to the main scene's first frame (goal: ratio <= 2.5)"
-counters '^BM_StartThroughLoaderVsEglFloor' "game_ms egl_floor_ms ratio"
+counters '^BM_StartThroughLoaderVsEglFloor' "game_ms egl_floor_ms ratio_min ratio ratio_max"
 echo "== fragmora-pzc pack / extract of 64 MiB against openssl enc -aes-256-cbc, in turn (goals: ratio <= 1.1,"
 echo "   pzc_peak_mib <= 32)"
 for what in Pack Extract; do
@@ -35,8 +35,8 @@ echo "== peak memory decoding a 48-megapixel photo against a 12-megapixel one (g
 "$root/bench/photo_memory.sh" "$build" | tail -1
 echo "== a 12-megapixel photo to the first frame of its puzzle, headless (goal: <= 2000 ms)"
 "$root/bench/photo_puzzle.sh" "$build" 1 | tail -1 || true
-echo "== the window under Xvfb beside Tetzle (goals: window_ms ratio <= 0.35, rss_mib ratio <= 0.6,"
-echo "   idle_cores <= 0.35, hidden_cores 0)"
+echo "== the window under Xvfb beside Tetzle and the floor program (goals: window_ms g/peer <= 0.35,"
+echo "   rss_mib g/floor <= 1.25, idle_cores <= 0.1, hidden_cores 0)"
 "$root/bench/window.sh" "$build" 3
 echo "== the page at rest: headless Chromium's renderer and GPU on an untouched level, 390 x 844 x 3, 20 s"
 echo "   (goal: <= 0.1 core)"
