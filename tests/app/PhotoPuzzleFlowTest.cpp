@@ -20,6 +20,9 @@
 #include "shell/NewPuzzleController.h"
 #include "shell/PhotoPuzzleMaker.h"
 
+#include <chrono>
+#include <thread>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,8 +122,12 @@ TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
     flow.Frame().MoveBy(-500, 0);
     flow.ChooseDifficulty(0);
     Press(MainScenePhotoUI::kMakePuzzleButton);
-    for (int i = 0; i < 200 && !Keeper().IsPlayingOwnPuzzle(); ++i)
+    // The search may run beside the frames: frames go on until it has ended (the bound only stops
+    // a hang), each giving its threads the processor for a moment.
+    for (int i = 0; i < 100000 && !Keeper().IsPlayingOwnPuzzle(); ++i) {
         Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_TRUE(Keeper().IsPlayingOwnPuzzle()) << "made no puzzle";
     Frames(2);
     const auto entries = MyPuzzles::List(5, 5);
