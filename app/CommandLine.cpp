@@ -154,6 +154,8 @@ const std::vector<CommandLine::Flag>& CommandLine::Flags() {
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.SmallestPercent, v, 0, 100); }},
         {"--difficulty", "N", "with --picture: the new puzzle's difficulty, 1 (a few large fragments) to 4",
          [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.Difficulty, v, 1, 4); }},
+        {"--packing-threads", "N", "run N packing attempts side by side (the heap found is the same)",
+         [](LaunchOptions& o, std::string_view v) { return ApplyIntInRange(o.PackingThreads, v, 1, 256); }},
         {"--frame-times", "FILE", "write each frame's update, render and present times on exit",
          [](LaunchOptions& o, std::string_view v) { return ApplyPath(o.FrameTimes, v); }},
     };

@@ -53,7 +53,10 @@ constexpr float kMaximumFrameTime = 1.0f / 3.0f;
 GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
     // Before the clips load: loading opens the silent device when none is open yet.
     engine::AudioDevice::Open(options.Headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
-    return GameAssets::Load(options.AssetsDir);
+    GameAssets assets = GameAssets::Load(options.AssetsDir);
+    if (options.PackingThreads)
+        assets.MainScene.PackingThreads = *options.PackingThreads;
+    return assets;
 }
 
 int Game::Run(const LaunchOptions& options) {

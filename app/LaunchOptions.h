@@ -37,6 +37,8 @@ struct LaunchOptions {
     std::optional<int> SmallestPercent;
     // A new puzzle of the photo in --picture (without --create): its difficulty step, 1 … 4.
     std::optional<int> Difficulty;
+    // Packing attempts side by side; none follows the settings (and they the machine).
+    std::optional<int> PackingThreads;
     std::string FrameTimes;
 
     bool operator==(const LaunchOptions&) const = default;

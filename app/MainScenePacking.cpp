@@ -3,6 +3,7 @@
 #include "app/MainSceneSettings.h"
 #include "authoring/PackingEngine.h"
 #include "core/GameLayers.h"
+#include "engine/HardwareThreads.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -62,6 +63,13 @@ void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s,
     layout.CameraHalfHeight = s.CameraOrthographicSize;
     layout.CameraCentre = {s.CameraPosition.x, s.CameraPosition.y};
     layout.CenterFragmentTilesY = s.CenterFragmentTilesY;
+    packing.Threads = s.PackingThreads;
+    // The authoring tool may hold its frame; the game goes on drawing while it packs, and where
+    // there are no threads it packs a slice of each frame.
+    if (engine::HardwareThreads() == 1)
+        packing.SearchPacing = PackingEngine::Pacing::FrameSlices;
+    else if (!s.CreationMode)
+        packing.SearchPacing = PackingEngine::Pacing::InBackground;
     engine::Physics::SetGravity(s.PackingGravity);
     SetPackedCopyCollisions();
 }

@@ -34,6 +34,8 @@ void ReadPacking(engine::SettingsReader& p, MainSceneSettings& s) {
     p.Read("Friction", s.PackingFriction);
     p.Read("Bounciness", s.PackingBounciness);
     p.Read("Gravity", s.PackingGravity);
+    p.Read("Threads", s.PackingThreads);
+    p.RequireRange("Threads", s.PackingThreads, 0, 256);
     p.RequireAbove("InnerWidth", s.PackingInnerWidth, 0);
     p.RequireAbove("WallHeight", s.PackingWallHeight, 0);
     p.RequireAtLeast("Friction", s.PackingFriction, 0);

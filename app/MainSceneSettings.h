@@ -47,6 +47,8 @@ struct MainSceneSettings {
     float PackingFriction = 0.3f;
     float PackingBounciness = 0;
     engine::Vector3 PackingGravity{0, -9.81f, 0};
+    // Packing attempts run side by side; 0 follows the machine.
+    int PackingThreads = 0;
 
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);

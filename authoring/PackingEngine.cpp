@@ -6,6 +6,7 @@
 #include "core/FragmentController.h"
 #include "core/GameLayers.h"
 #include "core/PuzzleTile.h"
+#include "engine/HardwareThreads.h"
 #include "engine/LiveRefs.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
@@ -16,7 +17,10 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <numeric>
+#include <thread>
 
 using engine::Vector2;
 using engine::Vector3;
@@ -71,6 +75,30 @@ float DeepestOverlap(const std::vector<FragmentController*>& copies) {
 // What the simulation leaves of contact between resting copies, in world units.
 constexpr float kRestingOverlap = 0.01f;
 
+// Runs a search on a thread of its own; a routine that ends early stops it and waits for it.
+class BackgroundSearch {
+public:
+    BackgroundSearch(std::shared_ptr<PackingSearch> search, int threads)
+        : m_Search(std::move(search)), m_Thread([search = m_Search, threads] { search->Run(threads); }) {}
+    ~BackgroundSearch() {
+        m_Search->Cancel();
+        m_Thread.join();
+    }
+    BackgroundSearch(const BackgroundSearch&) = delete;
+    BackgroundSearch& operator=(const BackgroundSearch&) = delete;
+
+private:
+    std::shared_ptr<PackingSearch> m_Search;
+    std::thread m_Thread;
+};
+
+bool UnderRigidbody(const engine::Transform& start) {
+    for (const engine::Transform* t = &start; t; t = t->Parent())
+        if (t->Owner().GetComponent<engine::Rigidbody>())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void PackingEngine::SetLayerRecursively(engine::SceneObject& object, int layer) {
@@ -79,38 +107,168 @@ void PackingEngine::SetLayerRecursively(engine::SceneObject& object, int layer) 
 
 void PackingEngine::Repack(const std::vector<FragmentController*>& fragments) {
     std::vector<engine::Ref<FragmentController>> refs(fragments.begin(), fragments.end());
+    // A new search replaces the one running.
+    CancelPacking();
+    m_Search.Stop();
     m_Search = StartRoutine(RepackingThreadProc(std::move(refs)));
 }
 
+int PackingEngine::ThreadCount() const {
+    return Threads > 0 ? Threads : engine::HardwareThreads();
+}
+
+void PackingEngine::CancelPacking() const {
+    if (m_Running)
+        m_Running->Cancel();
+}
+
+double PackingEngine::SliceNow() const {
+    if (SliceClock)
+        return SliceClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<FragmentController>> fragments) {
-    int iterations = kAttemptsPerField;
-    float currentFieldSize = kFirstFieldSize;
-    float maxFieldSize = kMaxFieldSize;
     co_await engine::WaitEndOfFrame{};
-    int total = iterations * static_cast<int>(maxFieldSize - currentFieldSize);
-    int number = 0;
-    while (currentFieldSize < maxFieldSize) {
-        for (int i = 0; i < iterations; ++i) {
-            float area = RepackFragments(Live(fragments));
-            bool fits = CurrentPackingProblem().empty();
-            bool accepted = area < currentFieldSize && fits;
-            if (AttemptFinished)
-                AttemptFinished({++number, total, currentFieldSize, area, fits, accepted});
-            if (accepted) {
-                engine::Log::Info("Field size: " + engine::NumberText::Format(area));
-                std::string text = AcceptedText(number, total, area, currentFieldSize);
-                if (const int free = LevelFileSaver::FreeCells(); free > 0)
-                    text += "; the level has a hole of " + engine::NumberText::Format(free) +
-                            (free == 1 ? " free cell" : " free cells");
-                CreationStatusLabel::Say(text);
-                co_return;
-            }
+    std::shared_ptr<PackingSetup> setup = MakeSetup(Live(fragments));
+    std::vector<engine::Random::State> after;
+    const engine::Random::State before = engine::Random::Save();
+    auto orders = DrawOrders(setup->Pieces.size(), setup->TotalAttempts(), &after);
+    auto search = std::make_shared<PackingSearch>(setup, std::move(orders), Attempts());
+    m_Running = search;
+    size_t reported = 0;
+    auto hear = [this, &reported](const Attempt& attempt) {
+        ++reported;
+        if (AttemptFinished)
+            AttemptFinished(attempt);
+    };
+    auto report = [&] {
+        for (const Attempt& attempt : search->FinishedAttempts(reported))
+            hear(attempt);
+    };
+    Pacing pacing = SearchPacing;
+    // Where there are no threads, only slices keep the frames going.
+    if (pacing == Pacing::InBackground && engine::HardwareThreads() == 1)
+        pacing = Pacing::FrameSlices;
+    if (pacing == Pacing::WithinFrame) {
+        search->Run(ThreadCount(), hear);
+        // Nothing else drew in the meantime: the generator stands where the attempts in turn leave it.
+        const std::optional<int> kept = search->KeptIndex();
+        if (kept)
+            engine::Random::Restore(after[static_cast<size_t>(*kept)]);
+        else
+            engine::Random::Restore(reported > 0 ? after[reported - 1] : before);
+    } else if (pacing == Pacing::InBackground) {
+        BackgroundSearch running(search, ThreadCount());
+        while (!search->Done()) {
+            report();
+            co_await engine::WaitFrame{};
         }
-        currentFieldSize += 1;
+    } else {
+        while (!search->Advance([this] { return SliceNow(); }, SliceNow() + SliceSeconds)) {
+            report();
+            co_await engine::WaitFrame{};
+        }
     }
-    CreationStatusLabel::Say("No compact heap that fits a phone screen in " +
-                             engine::NumberText::Format(total) +
-                             " attempts: the last one stays; Pack tries again");
+    report();
+    EndSearch(fragments, *search);
+}
+
+void PackingEngine::EndSearch(const std::vector<engine::Ref<FragmentController>>& fragments,
+                              const PackingSearch& search) {
+    SearchEnd end;
+    const std::vector<Attempt> attempts = search.FinishedAttempts();
+    end.Attempts = static_cast<int>(attempts.size());
+    const PackingAttempt::Outcome* kept = search.Kept();
+    std::vector<FragmentController*> live = Live(fragments);
+    if (!kept || live.size() != fragments.size()) {
+        end.Cancelled = true;
+        if (kept)
+            engine::Log::Warning("The packing ended after its fragments were gone; the packing stays");
+        if (SearchEnded)
+            SearchEnded(end);
+        return;
+    }
+    ApplyOutcome(live, *kept);
+    const int total = search.TotalAttempts();
+    if (search.AcceptedIndex()) {
+        end.Accepted = true;
+        const Attempt& accepted = attempts.back();
+        engine::Log::Info("Field size: " + engine::NumberText::Format(accepted.Area));
+        std::string text = AcceptedText(accepted.Number, total, accepted.Area, accepted.FieldSize);
+        if (const int free = LevelFileSaver::FreeCells(); free > 0)
+            text += "; the level has a hole of " + engine::NumberText::Format(free) +
+                    (free == 1 ? " free cell" : " free cells");
+        CreationStatusLabel::Say(text);
+    } else {
+        CreationStatusLabel::Say("No compact heap that fits a phone screen in " +
+                                 engine::NumberText::Format(total) +
+                                 " attempts: the last one stays; Pack tries again");
+    }
+    if (SearchEnded)
+        SearchEnded(end);
+}
+
+std::vector<std::vector<int>> PackingEngine::DrawOrders(size_t copies, int attempts,
+                                                        std::vector<engine::Random::State>* after) {
+    std::vector<std::vector<int>> orders;
+    for (int a = 0; a < attempts; ++a) {
+        std::vector<int> order(copies);
+        std::iota(order.begin(), order.end(), 0);
+        BoardCombiner::RandomizeListInPlace(order);
+        orders.push_back(std::move(order));
+        if (after)
+            after->push_back(engine::Random::Save());
+    }
+    return orders;
+}
+
+std::shared_ptr<PackingSetup> PackingEngine::MakeSetup(const std::vector<FragmentController*>& fragments) {
+    auto setup = std::make_shared<PackingSetup>();
+    setup->Fit = PlayLayout;
+    setup->Gravity = engine::Physics::Gravity().XY();
+    const engine::PhysicMaterial material =
+        PackingPhysicsMaterial ? *PackingPhysicsMaterial : engine::PhysicMaterial{};
+    setup->CopyMaterial = {material.Friction, material.Bounciness};
+    setup->AttemptsPerField = kAttemptsPerField;
+    setup->FirstFieldSize = kFirstFieldSize;
+    setup->MaxFieldSize = kMaxFieldSize;
+    if (!PackingFragmentsRoot)
+        return setup;
+    const engine::Transform& root = PackingFragmentsRoot->GetTransform();
+    setup->Origin = root.Position().XY();
+    setup->Scale = root.LossyScale().XY();
+    // The walls: the fixed boxes that copies meet.
+    for (engine::BoxCollider* collider : engine::BoxCollider::AllEnabled()) {
+        const engine::SceneObject& object = collider->GetSceneObject();
+        if (engine::Physics::GetIgnoreLayerCollision(GameLayers::PackedCopies, object.Layer()) ||
+            collider->GetTransform().IsChildOf(root) || UnderRigidbody(collider->GetTransform()))
+            continue;
+        const Vector3 low = collider->WorldMin(), high = collider->WorldMax();
+        const engine::PhysicMaterial surface =
+            collider->SharedMaterial ? *collider->SharedMaterial : engine::PhysicMaterial{};
+        setup->Walls.push_back({{((low + high) * 0.5f).XY(), ((high - low) * 0.5f).XY()},
+                                {surface.Friction, surface.Bounciness}});
+    }
+    // Each fragment's copy as it would start: at the spawn point, shifted by one tile's offset.
+    for (FragmentController* copy : Live(InstantiateFragmentsFromDescription(fragments))) {
+        engine::Transform& transform = copy->GetTransform();
+        if (PuzzleTile* tile = copy->AnyPuzzle())
+            transform.SetLocalPosition(transform.LocalPosition() - tile->GetTransform().LocalPosition());
+        PackingSetup::Piece piece;
+        piece.Start = transform.Position().XY();
+        for (const PuzzleTile* tile : copy->GetAllTiles())
+            piece.Cells.push_back(tile->FinalBoardHash());
+        for (PuzzleTile* tile : copy->GetSceneObject().GetComponentsInChildren<PuzzleTile>())
+            if (auto* collider = tile->GetComponent<engine::BoxCollider>()) {
+                const Vector3 low = collider->WorldMin(), high = collider->WorldMax();
+                piece.Tiles.push_back({((low + high) * 0.5f).XY() - piece.Start, ((high - low) * 0.5f).XY()});
+            }
+        setup->Pieces.push_back(std::move(piece));
+        copy->GetSceneObject().SetActive(false);
+        copy->GetSceneObject().Destroy();
+    }
+    return setup;
 }
 
 std::string PackingEngine::CurrentPackingProblem() const {
@@ -141,38 +299,28 @@ std::string PackingEngine::AcceptedText(int attempt, int total, float area, floa
 }
 
 float PackingEngine::RepackFragments(const std::vector<FragmentController*>& initialControllers) {
-    ClearPackingArea();
-    std::vector<FragmentController*> order = initialControllers;
-    BoardCombiner::RandomizeListInPlace(order);
-    engine::Physics::SetAutoSimulation(false);
-    std::vector<FragmentController*> copies = Live(InstantiateFragmentsFromDescription(order));
-    for (size_t k = 0; k < copies.size(); ++k) {
-        PrepareCopy(*copies[k], PushForce(0, k));
-        Push(*copies[k]);
-    }
-    for (int pass = 1; pass < kPasses; ++pass)
-        for (size_t k = 0; k < copies.size(); ++k) {
-            SetForce(*copies[k], PushForce(pass, k));
-            Push(*copies[k]);
-        }
-    float area = MeasureAndSpread(copies);
-    PackedControllers.assign(copies.begin(), copies.end());
-    return area;
+    std::shared_ptr<PackingSetup> setup = MakeSetup(initialControllers);
+    std::vector<int> order = DrawOrders(setup->Pieces.size(), 1).front();
+    PackingAttempt::Outcome outcome = PackingAttempt::Run(*setup, std::move(order));
+    ApplyOutcome(initialControllers, outcome);
+    return outcome.Area;
 }
 
-// First left, right and none in turn; then alternately left and right, then right and left; last
-// all to the right.
-float PackingEngine::PushForce(int pass, size_t k) {
-    switch (pass) {
-    case 0:
-        return k % 3 == 0 ? -kPushStrength : k % 3 == 1 ? kPushStrength : 0;
-    case 1:
-        return k % 2 == 0 ? -kPushStrength : kPushStrength;
-    case 2:
-        return k % 2 == 0 ? kPushStrength : -kPushStrength;
-    default:
-        return kPushStrength;
+void PackingEngine::ApplyOutcome(const std::vector<FragmentController*>& fragments,
+                                 const PackingAttempt::Outcome& outcome) {
+    ClearPackingArea();
+    engine::Physics::SetAutoSimulation(false);
+    std::vector<FragmentController*> order;
+    for (int piece : outcome.Order)
+        order.push_back(fragments[static_cast<size_t>(piece)]);
+    std::vector<FragmentController*> copies = Live(InstantiateFragmentsFromDescription(order));
+    for (size_t k = 0; k < copies.size() && k < outcome.Positions.size(); ++k) {
+        PrepareCopy(*copies[k], PushForce(kPasses - 1, k));
+        engine::Transform& transform = copies[k]->GetTransform();
+        const Vector2 stored = outcome.Positions[k];
+        transform.SetLocalPosition({stored.x, stored.y, transform.LocalPosition().z});
     }
+    PackedControllers.assign(copies.begin(), copies.end());
 }
 
 void PackingEngine::ClearPackingArea() {
@@ -200,22 +348,6 @@ void PackingEngine::PrepareCopy(FragmentController& copy, float force) {
     for (auto* collider : object.GetComponentsInChildren<engine::BoxCollider>())
         collider->SharedMaterial = PackingPhysicsMaterial;
     object.AddComponent<engine::ConstantForce>()->Force = {force, 0, 0};
-}
-
-void PackingEngine::SetForce(FragmentController& copy, float force) {
-    if (auto* constant = copy.GetComponent<engine::ConstantForce>())
-        constant->Force = {force, 0, 0};
-}
-
-// The copy's own force once more on top of every copy's constant force, for each step.
-void PackingEngine::Push(FragmentController& copy) {
-    auto* body = copy.GetComponent<engine::Rigidbody>();
-    auto* constant = copy.GetComponent<engine::ConstantForce>();
-    for (int step = 0; step < kStepsPerPush; ++step) {
-        if (body && constant)
-            body->AddForce(constant->Force);
-        engine::Physics::Simulate(kStepLength);
-    }
 }
 
 // The heap's area; then every copy moves down by a fifth of the distance from its top to the heap's.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "authoring/PackingAttempt.h"
+#include "authoring/PackingSearch.h"
+#include "authoring/PackingSetup.h"
 #include "authoring/StartLayoutFit.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/RoutineHandle.h"
@@ -30,17 +34,35 @@ public:
     // How the game lays the saved heap out: a heap is accepted only when it fits a phone screen.
     StartLayoutFit PlayLayout;
 
-    // One finished attempt of the search, for progress reports.
-    struct Attempt {
-        int Number = 0;
-        int Total = 0;
-        float FieldSize = 0;
-        float Area = 0;
-        // The start layout of this heap lies on every portrait phone screen.
-        bool Fits = false;
-        bool Accepted = false;
-    };
+    // One finished attempt of the search, for progress reports; heard in order on the main thread.
+    using Attempt = PackingSearch::Attempt;
     std::function<void(const Attempt&)> AttemptFinished;
+
+    // How a search runs: whole within the frame after the one it starts in (the authoring tool),
+    // on threads of its own while the frames go on (the game on the desktop), or a slice of each
+    // frame (where there are no threads: the page). Every pacing finds the same heap.
+    enum class Pacing { WithinFrame, InBackground, FrameSlices };
+    Pacing SearchPacing = Pacing::WithinFrame;
+    // Attempts run side by side; 0 follows the machine.
+    int Threads = 0;
+    // With frame slices, how long a frame's slice lasts at most, in seconds of the slice clock.
+    double SliceSeconds = 0.02;
+    // The clock that slices are measured on, in seconds; a steady clock unless set (tests).
+    std::function<double()> SliceClock;
+    // How a search ended, heard on the main thread.
+    struct SearchEnd {
+        bool Accepted = false;
+        // Cancelled before its end: the packing is as it was before the search.
+        bool Cancelled = false;
+        int Attempts = 0;
+    };
+    std::function<void(const SearchEnd&)> SearchEnded;
+    // Of the running (or last) search, from 0 to 1.
+    float Progress() const { return m_Running ? m_Running->Progress() : 0; }
+    // Stops the running search at its next step; the packing stays as it was. Any thread.
+    void CancelPacking() const;
+    // The number of attempts side by side that a search uses.
+    int ThreadCount() const;
 
     // Sets the layer of an object and, recursively, of all its children (the engine does it).
     static void SetLayerRecursively(engine::SceneObject& object, int layer);
@@ -71,19 +93,30 @@ public:
     // Appends each packed copy's local x and y, joined by "|", one line each.
     void SerializeCurrentPacking(std::string& sb) const;
 
+    // What a search of these fragments works from: their copies' shapes, the packing area.
+    std::shared_ptr<PackingSetup> MakeSetup(const std::vector<FragmentController*>& fragments);
+    // The order of the copies for each attempt, drawn as the attempts in turn would draw them; after
+    // each attempt's draws, where the random generator stands.
+    static std::vector<std::vector<int>> DrawOrders(size_t copies, int attempts,
+                                                    std::vector<engine::Random::State>* after = nullptr);
+    // Makes the attempt's heap the current packing: copies of the fragments in its order, where it
+    // left them.
+    void ApplyOutcome(const std::vector<FragmentController*>& fragments,
+                      const PackingAttempt::Outcome& outcome);
+
     // The search's attempts and field sizes.
     static constexpr int kAttemptsPerField = 10;
     static constexpr float kFirstFieldSize = 18;
     static constexpr float kMaxFieldSize = 22;
-    static constexpr float kPushStrength = 25;
-    static constexpr int kStepsPerPush = 50;
-    static constexpr float kStepLength = 0.02f;
-    static constexpr float kSpreadingFactor = 0.2f;
-    static constexpr int kPasses = 4;
+    static constexpr float kPushStrength = PackingAttempt::kPushStrength;
+    static constexpr int kStepsPerPush = PackingAttempt::kStepsPerPush;
+    static constexpr float kStepLength = PackingAttempt::kStepLength;
+    static constexpr float kSpreadingFactor = PackingAttempt::kSpreadingFactor;
+    static constexpr int kPasses = PackingAttempt::kPasses;
     // What the status line says of an accepted heap.
     static std::string AcceptedText(int attempt, int total, float area, float fieldSize);
     // The x force of copy k (in packing order) during a pass.
-    static float PushForce(int pass, size_t k);
+    static float PushForce(int pass, size_t k) { return PackingAttempt::PushForce(pass, k); }
 
 protected:
     void Awake() override { s_ActiveInstance = this; }
@@ -91,13 +124,17 @@ protected:
     // The search over field sizes, run across frames.
     engine::Routine RepackingThreadProc(std::vector<engine::Ref<FragmentController>> fragments);
     // One packing; returns the area of the heap's bounding rectangle before the spreading.
-    virtual float RepackFragments(const std::vector<FragmentController*>& initialControllers);
+    float RepackFragments(const std::vector<FragmentController*>& initialControllers);
+    // What runs one attempt in place of the simulation; none runs the simulation (tests script it).
+    virtual PackingSearch::AttemptSource Attempts() const { return {}; }
 
 private:
     void ClearPackingArea();
     void PrepareCopy(FragmentController& copy, float force);
-    static void SetForce(FragmentController& copy, float force);
-    static void Push(FragmentController& copy);
+    void EndSearch(const std::vector<engine::Ref<FragmentController>>& fragments,
+                   const PackingSearch& search);
+    double SliceNow() const;
 
     engine::RoutineHandle m_Search;
+    std::shared_ptr<PackingSearch> m_Running;
 };

@@ -36,6 +36,15 @@ void Random::Seed(uint32_t seed) {
     Seeded() = true;
 }
 
+Random::State Random::Save() {
+    return {Generator(), Seeded()};
+}
+
+void Random::Restore(const State& state) {
+    Generator() = state.Generator;
+    Seeded() = state.Seeded;
+}
+
 uint32_t Random::Next() {
     if (!Seeded())
         Seed(std::random_device{}());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace engine {
 
@@ -15,6 +16,14 @@ public:
     static float Range(float min, float max);
     // A uniform float from 0 to 1, both included, in steps of 2^-24.
     static float Value();
+
+    // Where the generator stands in its sequence of draws; restoring it makes the same draws again.
+    struct State {
+        std::mt19937 Generator;
+        bool Seeded = false;
+    };
+    static State Save();
+    static void Restore(const State& state);
 
 private:
     // A uniform integer below span (span > 0), without modulo bias.

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(LevelWriterTest, ASavedLevelReadsBackToTheSameFragmentsAndPositions) {
-    GenerateAndPack(12);
+    GenerateAndPack(21);
     std::string text = Saved("levels/made.txt");
     ASSERT_FALSE(text.empty());
     int count = P().FragmentsCount();

@@ -17,7 +17,9 @@
 #include "playground/PlaygroundController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 using engine::Vector2;
 
@@ -197,11 +199,15 @@ TEST(PackingPushTest, ThreeCopiesArePushedInTheDirectionsOfEachPass) {
 // A search whose attempts yield scripted areas.
 class ScriptedPacking : public PackingEngine {
 public:
-    std::deque<float> Areas;
-    float RepackFragments(const std::vector<FragmentController*>&) override {
-        float area = Areas.front();
-        Areas.pop_front();
-        return area;
+    mutable std::deque<float> Areas;
+    PackingSearch::AttemptSource Attempts() const override {
+        return [this](int, const std::vector<int>&) {
+            PackingAttempt::Outcome outcome;
+            outcome.Area = Areas.front();
+            outcome.Fits = true;
+            Areas.pop_front();
+            return outcome;
+        };
     }
 };
 
@@ -218,6 +224,7 @@ TEST_F(PackingEngineTest, AnAttemptIsAcceptedOnlyBelowTheFieldSize) {
     };
     for (const Case& c : cases) {
         auto* search = engine::SceneObject::Create("search")->AddComponent<ScriptedPacking>();
+        search->Threads = 1; // the script is read in order
         search->Areas.assign(c.areas.begin(), c.areas.end());
         search->Areas.push_back(18.0f); // attempt 11, at field size 19
         search->Areas.resize(41, 21.0f);
@@ -301,3 +308,112 @@ TEST_F(PackingEngineTest, SavedPositionsAreTheCopiesLocalPositions) {
 }
 
 } // namespace
+
+namespace {
+
+// The packing as the level file stores it: the fragments in packing order and their places.
+std::string PackingText() {
+    std::vector<FragmentController*> packed;
+    for (const auto& ref : PackingEngine::ActiveInstance()->PackedControllers)
+        packed.push_back(ref.Get());
+    std::string text = LevelFileSaver::SerializeFragments(packed);
+    PackingEngine::ActiveInstance()->SerializeCurrentPacking(text);
+    return text;
+}
+
+struct SearchRun {
+    std::string Packing;
+    std::vector<PackingEngine::Attempt> Attempts;
+    int NextDraw = 0;
+    int Frames = 0;
+    bool operator==(const SearchRun& o) const {
+        return Packing == o.Packing && Attempts.size() == o.Attempts.size() && NextDraw == o.NextDraw &&
+               (Attempts.empty() || Attempts.back().Number == o.Attempts.back().Number);
+    }
+};
+
+} // namespace
+
+class PackingPacingTest : public PackingEngineTest {
+protected:
+    // Packs the fragments of the seed with the pacing, frame after frame until the search ends.
+    SearchRun Pack(uint32_t seed, PackingEngine::Pacing pacing, int threads) {
+        Generate(seed);
+        PackingEngine& packing = Packing();
+        packing.SearchPacing = pacing;
+        packing.Threads = threads;
+        SearchRun run;
+        packing.AttemptFinished = [&](const PackingEngine::Attempt& a) { run.Attempts.push_back(a); };
+        engine::Random::Seed(seed * 7);
+        packing.Repack(Playground().Fragments());
+        for (run.Frames = 1;; ++run.Frames) {
+            Frames(1);
+            if (!packing.IsPacking())
+                break;
+            // Threads of its own need their time, which the frames here do not take.
+            if (pacing == PackingEngine::Pacing::InBackground)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run.Packing = PackingText();
+        run.NextDraw = engine::Random::Range(0, 1 << 30);
+        return run;
+    }
+};
+
+// A search gives the same heap, attempt for attempt, in order on one thread and with attempts side
+// by side, also where the first attempts fail; in the frame it starts in, the random draws after
+// it are the same too.
+TEST_F(PackingPacingTest, AttemptsSideBySideFindTheSameHeapAsInOrder) {
+    bool laterAttempt = false;
+    for (uint32_t seed : {13u, 21u}) {
+        const SearchRun inOrder = Pack(seed, PackingEngine::Pacing::WithinFrame, 1);
+        const SearchRun sideBySide = Pack(seed, PackingEngine::Pacing::WithinFrame, 4);
+        ASSERT_FALSE(inOrder.Attempts.empty());
+        laterAttempt = laterAttempt || inOrder.Attempts.back().Number > 1;
+        EXPECT_EQ(inOrder.Packing, sideBySide.Packing) << "seed " << seed;
+        EXPECT_TRUE(inOrder == sideBySide) << "seed " << seed;
+        EXPECT_EQ(inOrder.Frames, 1);
+        EXPECT_EQ(sideBySide.Frames, 1);
+    }
+    EXPECT_TRUE(laterAttempt) << "a seed whose first attempt fails";
+}
+
+// On threads of their own while the frames go on, and a slice of each frame on a clock that
+// advances a millisecond at each reading, the search finds what it finds within a frame.
+TEST_F(PackingPacingTest, InBackgroundAndInSlicesTheSearchFindsTheSameHeap) {
+    double now = 0;
+    Packing().SliceClock = [&] { return now += 0.001; };
+    Packing().SliceSeconds = 0.4;
+    const SearchRun within = Pack(13, PackingEngine::Pacing::WithinFrame, 2);
+    const SearchRun background = Pack(13, PackingEngine::Pacing::InBackground, 3);
+    const SearchRun slices = Pack(13, PackingEngine::Pacing::FrameSlices, 1);
+    EXPECT_EQ(background.Packing, within.Packing);
+    EXPECT_EQ(slices.Packing, within.Packing);
+    EXPECT_EQ(slices.Attempts.size(), within.Attempts.size());
+    // A 9-fragment attempt takes 1 800 steps, a slice about 400.
+    EXPECT_GE(slices.Frames, static_cast<int>(within.Attempts.size()) * 4);
+}
+
+TEST_F(PackingPacingTest, ACancelledSearchLeavesThePackingAsItWas) {
+    const SearchRun first = Pack(13, PackingEngine::Pacing::WithinFrame, 1);
+    double now = 0;
+    Packing().SliceClock = [&] { return now += 0.001; };
+    Packing().SliceSeconds = 0.1;
+    Packing().SearchPacing = PackingEngine::Pacing::FrameSlices;
+    std::vector<PackingEngine::SearchEnd> ends;
+    Packing().SearchEnded = [&](const PackingEngine::SearchEnd& end) { ends.push_back(end); };
+    Packing().Repack(Playground().Fragments());
+    Frames(3);
+    const float progress = Packing().Progress();
+    EXPECT_GT(progress, 0.0f);
+    EXPECT_LT(progress, 1.0f);
+    Frames(1);
+    EXPECT_GT(Packing().Progress(), progress);
+    Packing().CancelPacking();
+    Frames(2);
+    EXPECT_FALSE(Packing().IsPacking());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].Cancelled);
+    EXPECT_FALSE(ends[0].Accepted);
+    EXPECT_EQ(PackingText(), first.Packing);
+}
