@@ -189,7 +189,7 @@ TEST(AuthoringCommandTest, ACamerasPhotoAPngOrAWebpMakesALevel) {
     for (const Case& c : cases) {
         fs::remove(dir / "level.txt");
         ProgramRun run = Program(dir, "--create --picture " + Quoted(dir / c.file) + " --save-level " +
-                                          Quoted(dir / "level.txt") + " --seed 5");
+                                          Quoted(dir / "level.txt") + " --seed 7");
         EXPECT_EQ(run.Status, 0) << c.file << "\n" << run.Log;
         EXPECT_TRUE(fs::is_regular_file(dir / "level.txt")) << c.file;
         EXPECT_EQ(run.Log.find("fragmora: "),
@@ -204,7 +204,7 @@ TEST(AuthoringCommandTest, ACamerasPhotoAPngOrAWebpMakesALevel) {
     // Added to the game, a PNG is stored as the catalogue's JPEG.
     const fs::path assets = CopyOfAssets(dir);
     ProgramRun added = Program(dir, "--create --picture " + Quoted(dir / "drawing.png") +
-                                        " --add-level --assets " + Quoted(assets) + " --seed 5");
+                                        " --add-level --assets " + Quoted(assets) + " --seed 7");
     ASSERT_EQ(added.Status, 0) << added.Log;
     const std::string picture = Catalogue(assets).at("Levels").back().at("TextureFilename");
     const std::string bytes = ReadAll(assets / "levels" / picture);
