@@ -56,6 +56,9 @@ GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
     GameAssets assets = GameAssets::Load(options.AssetsDir);
     if (options.PackingThreads)
         assets.MainScene.PackingThreads = *options.PackingThreads;
+    // A headless or fixed-step run is the same run frame for frame, however fast the machine packs.
+    if (options.Headless || options.FixedDt)
+        assets.MainScene.PackingInBackground = false;
     return assets;
 }
 

@@ -68,7 +68,7 @@ void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s,
     // there are no threads it packs a slice of each frame.
     if (engine::HardwareThreads() == 1)
         packing.SearchPacing = PackingEngine::Pacing::FrameSlices;
-    else if (!s.CreationMode)
+    else if (!s.CreationMode && s.PackingInBackground)
         packing.SearchPacing = PackingEngine::Pacing::InBackground;
     engine::Physics::SetGravity(s.PackingGravity);
     SetPackedCopyCollisions();

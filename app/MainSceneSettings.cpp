@@ -35,6 +35,7 @@ void ReadPacking(engine::SettingsReader& p, MainSceneSettings& s) {
     p.Read("Bounciness", s.PackingBounciness);
     p.Read("Gravity", s.PackingGravity);
     p.Read("Threads", s.PackingThreads);
+    p.Read("InBackground", s.PackingInBackground);
     p.RequireRange("Threads", s.PackingThreads, 0, 256);
     p.RequireAbove("InnerWidth", s.PackingInnerWidth, 0);
     p.RequireAbove("WallHeight", s.PackingWallHeight, 0);

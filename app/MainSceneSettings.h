@@ -49,6 +49,8 @@ struct MainSceneSettings {
     engine::Vector3 PackingGravity{0, -9.81f, 0};
     // Packing attempts run side by side; 0 follows the machine.
     int PackingThreads = 0;
+    // The game (not the authoring tool) packs on threads of its own while its frames go on.
+    bool PackingInBackground = true;
 
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);

@@ -21,6 +21,8 @@ void GameSceneTest::SetUp() {
     engine::Preferences::DeleteAll();
     engine::Screen::SetSize(540, 960);
     m_GameAssets.Presentation = std::make_shared<PresentationSettings>();
+    // A test's frames do not wait for threads: the packing ends within its frame.
+    m_GameAssets.MainScene.PackingInBackground = false;
     UseCatalogue(3);
     for (int i = 1; i <= 3; ++i)
         WritePicture("levels/level_0" + std::to_string(i) + ".jpg");
