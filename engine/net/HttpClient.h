@@ -3,20 +3,17 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace engine {
 
-// Runs HTTP requests on its own worker thread, one after another, never on the caller's thread.
-// Completions run on that worker thread: callers that touch game state hand them on through
-// MainThreadQueue. TLS peers are always verified; only http and https are spoken; redirects are
-// not followed.
+// Runs HTTP requests, never blocking the caller, with the request's timeouts and body cap. Each
+// platform has its backend: on the desktop libcurl on a worker thread of the client's own, one
+// request after another, whose completions run on that thread; in the page the browser's fetch,
+// whose completions run on the main thread, outside the frame. Either way callers that touch game
+// state hand completions on through MainThreadQueue. TLS peers are always verified; only http and
+// https are spoken; redirects are not followed.
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
@@ -35,25 +32,8 @@ public:
     void Shutdown();
 
 private:
-    struct Job {
-        HttpRequest Request;
-        Completion Done;
-    };
-    // Owned by the client and its worker together, so that a completion that drops the last
-    // reference to the client (on the worker thread) leaves the worker a state to finish with.
-    struct Shared {
-        std::mutex Mutex;
-        std::condition_variable Wake;
-        std::deque<Job> Jobs;
-        int Running = 0;
-        std::atomic<bool> Stopping{false};
-    };
-
-    static void Work(const std::shared_ptr<Shared>& shared);
-    static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& stopping);
-
-    std::shared_ptr<Shared> m_Shared = std::make_shared<Shared>();
-    std::thread m_Worker;
+    struct Backend;
+    std::unique_ptr<Backend> m_Backend;
 };
 
 } // namespace engine

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// One HTTP request as the client sends it. Nothing waits for ever: both timeouts always apply.
+// One HTTP request as the client sends it, signed already where it needs to be (SigV4Signer).
+// Nothing waits for ever: both timeouts always apply.
 struct HttpRequest {
     std::string Method = "GET"; // GET, HEAD, PUT, DELETE
     std::string Url;
@@ -17,10 +18,6 @@ struct HttpRequest {
     size_t MaxResponseBytes = 1 << 20;
     long ConnectTimeoutMs = 5000;
     long TotalTimeoutMs = 20000;
-    // libcurl's AWS Signature V4 provider, e.g. "aws:amz:us-east-1:s3"; empty signs nothing.
-    std::string AwsSigV4;
-    std::string UserName;
-    std::string Password;
 };
 
 } // namespace engine

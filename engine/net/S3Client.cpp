@@ -1,8 +1,8 @@
 #include "engine/net/S3Client.h"
 
-#include <openssl/evp.h>
+#include "engine/net/SigV4Signer.h"
 
-#include <cstdio>
+#include <chrono>
 
 namespace engine {
 
@@ -62,17 +62,7 @@ S3Client::S3Client(S3Settings settings, std::shared_ptr<HttpClient> http)
 }
 
 std::string S3Client::Sha256Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    hex.reserve(length * 2);
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+    return SigV4Signer::Sha256Hex(bytes);
 }
 
 std::string S3Client::EncodeKey(const std::string& key) {
@@ -113,27 +103,20 @@ S3Result S3Client::ResultOf(const HttpResponse& response) {
     return result;
 }
 
-HttpRequest S3Client::Request(const std::string& method, const std::string& key, std::string body,
-                              bool sign) const {
+HttpRequest S3Client::Request(const std::string& method, const std::string& key, std::string body) const {
     HttpRequest request;
     request.Method = method;
     request.Url =
         m_Settings.Endpoint + "/" + EncodeKey(m_Settings.Bucket) + (key.empty() ? "" : "/" + EncodeKey(key));
     request.ConnectTimeoutMs = static_cast<long>(m_Settings.ConnectTimeoutSeconds * 1000);
     request.TotalTimeoutMs = static_cast<long>(m_Settings.TotalTimeoutSeconds * 1000);
-    if (sign) {
-        request.Headers.emplace_back("x-amz-content-sha256", Sha256Hex(body));
-        request.AwsSigV4 = "aws:amz:" + m_Settings.Region + ":s3";
-        request.UserName = m_Settings.AccessKey;
-        request.Password = m_Settings.SecretKey;
-    }
     request.Body = std::move(body);
     return request;
 }
 
-void S3Client::Send(HttpRequest request, Completion done) const {
+void S3Client::Send(HttpRequest request, bool sign, Completion done) const {
     const bool located = !m_Settings.Endpoint.empty() && !m_Settings.Bucket.empty();
-    if (!m_Http || !located || (!request.AwsSigV4.empty() && !m_Settings.IsConfigured())) {
+    if (!m_Http || !located || (sign && !m_Settings.IsConfigured())) {
         S3Result result;
         result.Outcome = S3Outcome::NotConfigured;
         result.Message = "no endpoint, bucket or credentials are set";
@@ -141,6 +124,10 @@ void S3Client::Send(HttpRequest request, Completion done) const {
             done(std::move(result));
         return;
     }
+    // Signed last, once every header is in place, and dated now: a retry is a new request.
+    if (sign)
+        SigV4Signer(m_Settings.AccessKey, m_Settings.SecretKey, m_Settings.Region)
+            .Sign(request, std::chrono::system_clock::now());
     m_Http->Send(std::move(request), [done = std::move(done)](HttpResponse response) {
         if (done)
             done(ResultOf(response));
@@ -148,16 +135,15 @@ void S3Client::Send(HttpRequest request, Completion done) const {
 }
 
 void S3Client::HeadBucket(Completion done) const {
-    Send(Request("HEAD", "", ""), std::move(done));
+    Send(Request("HEAD", "", ""), true, std::move(done));
 }
 
 void S3Client::HeadObject(const std::string& key, Completion done) const {
-    Send(Request("HEAD", key, ""), std::move(done));
+    Send(Request("HEAD", key, ""), true, std::move(done));
 }
 
-HttpRequest S3Client::Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
-                          bool sign) const {
-    HttpRequest request = Request("GET", key, "", sign);
+HttpRequest S3Client::Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch) const {
+    HttpRequest request = Request("GET", key, "");
     request.MaxResponseBytes = maxBytes;
     if (!ifNoneMatch.empty())
         request.Headers.emplace_back("If-None-Match", "\"" + ifNoneMatch + "\"");
@@ -166,12 +152,12 @@ HttpRequest S3Client::Get(const std::string& key, size_t maxBytes, const std::st
 
 void S3Client::GetObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
                          Completion done) const {
-    Send(Get(key, maxBytes, ifNoneMatch, true), std::move(done));
+    Send(Get(key, maxBytes, ifNoneMatch), true, std::move(done));
 }
 
 void S3Client::GetPublicObject(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch,
                                Completion done) const {
-    Send(Get(key, maxBytes, ifNoneMatch, false), std::move(done));
+    Send(Get(key, maxBytes, ifNoneMatch), false, std::move(done));
 }
 
 void S3Client::PutObject(const std::string& key, std::string body, const std::string& contentType,
@@ -179,7 +165,7 @@ void S3Client::PutObject(const std::string& key, std::string body, const std::st
     HttpRequest request = Request("PUT", key, std::move(body));
     request.Headers.emplace_back("Content-Type",
                                  contentType.empty() ? "application/octet-stream" : contentType);
-    Send(std::move(request), std::move(done));
+    Send(std::move(request), true, std::move(done));
 }
 
 } // namespace engine

@@ -10,9 +10,10 @@
 
 namespace engine {
 
-// The S3 requests the game needs, path-style and signed with AWS Signature V4 by libcurl, each with
-// the payload's SHA-256 in x-amz-content-sha256. Requests run on the HTTP client's worker thread
-// and so do the completions (hand them to MainThreadQueue before touching game state). Object keys
+// The S3 requests the game needs, path-style and signed with AWS Signature V4 (SigV4Signer), each
+// with the payload's SHA-256 in x-amz-content-sha256. Completions run where the HTTP client runs
+// them, on its worker thread or, in the page, on the main thread outside the frame (hand them to
+// MainThreadQueue before touching game state). Object keys
 // are percent-encoded here; pass them plain ("analytics/dt=2026-01-31/a-1.jsonl").
 class S3Client {
 public:
@@ -44,11 +45,10 @@ public:
     static S3Result ResultOf(const HttpResponse& response);
 
 private:
+    HttpRequest Request(const std::string& method, const std::string& key, std::string body) const;
+    HttpRequest Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch) const;
     // Unsigned requests carry no keys: for public-read objects.
-    HttpRequest Request(const std::string& method, const std::string& key, std::string body,
-                        bool sign = true) const;
-    HttpRequest Get(const std::string& key, size_t maxBytes, const std::string& ifNoneMatch, bool sign) const;
-    void Send(HttpRequest request, Completion done) const;
+    void Send(HttpRequest request, bool sign, Completion done) const;
 
     S3Settings m_Settings;
     std::shared_ptr<HttpClient> m_Http;

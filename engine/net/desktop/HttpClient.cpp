@@ -3,9 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -89,23 +93,48 @@ struct ListDeleter {
 
 } // namespace
 
-HttpClient::HttpClient() {
+// libcurl on a worker thread of the client's own.
+struct HttpClient::Backend {
+    struct Job {
+        HttpRequest Request;
+        Completion Done;
+    };
+    // Owned by the client and its worker together, so that a completion that drops the last
+    // reference to the client (on the worker thread) leaves the worker a state to finish with.
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable Wake;
+        std::deque<Job> Jobs;
+        int Running = 0;
+        std::atomic<bool> Stopping{false};
+    };
+
+    static void Work(const std::shared_ptr<Shared>& shared);
+    static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& stopping);
+
+    std::shared_ptr<Shared> State = std::make_shared<Shared>();
+    std::thread Worker;
+};
+
+HttpClient::HttpClient() : m_Backend(std::make_unique<Backend>()) {
     std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_Worker = std::thread([shared = m_Shared] { Work(shared); });
+    m_Backend->Worker = std::thread([shared = m_Backend->State] { Backend::Work(shared); });
 }
 
 HttpClient::~HttpClient() {
     Shutdown();
     // The last reference may go in a completion, on the worker itself: it finishes on its own.
-    if (m_Worker.get_id() == std::this_thread::get_id())
-        m_Worker.detach();
+    std::thread& worker = m_Backend->Worker;
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
     else
-        m_Worker.join();
+        worker.join();
 }
 
 void HttpClient::Send(HttpRequest request, Completion completion) {
-    std::unique_lock lock(m_Shared->Mutex);
-    if (m_Shared->Stopping) {
+    const std::shared_ptr<Backend::Shared>& shared = m_Backend->State;
+    std::unique_lock lock(shared->Mutex);
+    if (shared->Stopping) {
         lock.unlock();
         HttpResponse cancelled;
         cancelled.Error = HttpError::Cancelled;
@@ -114,22 +143,24 @@ void HttpClient::Send(HttpRequest request, Completion completion) {
             completion(std::move(cancelled));
         return;
     }
-    m_Shared->Jobs.push_back({std::move(request), std::move(completion)});
-    m_Shared->Wake.notify_one();
+    shared->Jobs.push_back({std::move(request), std::move(completion)});
+    shared->Wake.notify_one();
 }
 
 int HttpClient::Pending() const {
-    std::lock_guard lock(m_Shared->Mutex);
-    return static_cast<int>(m_Shared->Jobs.size()) + m_Shared->Running;
+    Backend::Shared& shared = *m_Backend->State;
+    std::lock_guard lock(shared.Mutex);
+    return static_cast<int>(shared.Jobs.size()) + shared.Running;
 }
 
 void HttpClient::Shutdown() {
-    std::lock_guard lock(m_Shared->Mutex);
-    m_Shared->Stopping = true;
-    m_Shared->Wake.notify_all();
+    Backend::Shared& shared = *m_Backend->State;
+    std::lock_guard lock(shared.Mutex);
+    shared.Stopping = true;
+    shared.Wake.notify_all();
 }
 
-void HttpClient::Work(const std::shared_ptr<Shared>& shared) {
+void HttpClient::Backend::Work(const std::shared_ptr<Shared>& shared) {
     for (;;) {
         Job job;
         {
@@ -159,7 +190,7 @@ void HttpClient::Work(const std::shared_ptr<Shared>& shared) {
     }
 }
 
-HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<bool>& stopping) {
+HttpResponse HttpClient::Backend::Perform(const HttpRequest& request, const std::atomic<bool>& stopping) {
     HttpResponse response;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
@@ -194,13 +225,8 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
         }
     }
-    if (!request.AwsSigV4.empty()) {
-        curl_easy_setopt(e, CURLOPT_AWS_SIGV4, request.AwsSigV4.c_str());
-        curl_easy_setopt(e, CURLOPT_USERNAME, request.UserName.c_str());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, request.Password.c_str());
-    }
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    // A body of its own type. (An "Expect:" line to skip 100-continue would break curl's signature.)
+    // A body of its own type. Curl's own lines (Accept, Expect, Content-Length) are not signed.
     bool hasType = false;
     for (const auto& [name, value] : request.Headers) {
         std::string lower = name;
