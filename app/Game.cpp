@@ -161,13 +161,6 @@ int Game::Run(const LaunchOptions& options) {
 }
 
 bool Game::StartServices(const LaunchOptions& options) {
-    // The cloud clients run on worker threads; a platform without them (the page) plays without
-    // the services, as a game with none configured does.
-    if (!engine::Concurrency::HasThreads()) {
-        engine::Log::Info("Services: off, this build has no worker threads");
-        CloudAnalyticsMicrosystem::ResetServiceState();
-        return true;
-    }
     const std::filesystem::path settings =
         std::filesystem::path(options.AssetsDir) / "settings" / "services.json";
     const std::filesystem::path dataDir = engine::Preferences::FilePath().parent_path();
@@ -268,7 +261,10 @@ int Game::Finish(FrameRun& run) {
     engine::Application::RequestSave();
     if (!engine::Preferences::Save())
         status = 1;
-    CloudServices::Shutdown();
+    // The page lives on once its game has stopped, and so do its services: the last batch is still
+    // on its way (the page's HTTP and timers need no frames).
+    if (!engine::FrameLoop::ReturnsEarly())
+        CloudServices::Shutdown();
     if ((run.Player && run.Player->Failed()) || (run.Screenshots && run.Screenshots->Failed()) ||
         (run.Authoring && run.Authoring->Status() != 0) || (run.Photo && run.Photo->Status() != 0))
         status = 1;

@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/MainThreadTimer.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ void Application::Tick(float unscaledDelta) {
     World& world = World::Get();
     Time::BeginFrame(unscaledDelta);
     MainThreadQueue::RunPending();
+    MainThreadTimer::RunDue();
     RunHooks(Phase::BeforeUpdate);
     SceneManager::BeginFrame();
     world.RunStart();

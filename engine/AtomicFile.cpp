@@ -222,4 +222,9 @@ void AtomicFile::SetCommitHook(void (*hook)()) {
     s_CommitHook = hook;
 }
 
+void AtomicFile::Committed() {
+    if (s_CommitHook)
+        s_CommitHook();
+}
+
 } // namespace engine

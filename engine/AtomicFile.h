@@ -49,6 +49,8 @@ public:
     // Runs once a replacement's directory is synced, where the platform must do more to make the
     // file last (a page copies its save folder to the browser's storage); none on the desktop.
     static void SetCommitHook(void (*hook)());
+    // Runs that hook for a file changed in place (an append that must last as a replacement does).
+    static void Committed();
 
 private:
     static void (*s_CommitHook)();

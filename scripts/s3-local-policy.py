@@ -9,7 +9,8 @@
 # to what the bucket policy grants:
 #
 #   public_paths (before s3api): an unsigned GET or HEAD of /<bucket>/<read prefix>… reaches the
-#       object, as a public-read object answers on a real bucket.
+#       object, as a public-read object answers on a real bucket; so does the browser's preflight
+#       (OPTIONS) of such a GET, which Swift answers from the bucket's CORS metadata.
 #   game_policy (after tempauth): the game's user may GET and HEAD under the read prefix and PUT
 #       (no copy, no multipart) under the write prefix; anonymous callers may GET and HEAD under the
 #       read prefix. Everything else from either is refused with 403 (the S3 layer says
@@ -32,7 +33,12 @@ class PublicPaths(object):
 
     def __call__(self, env, start_response):
         path = env.get('PATH_INFO', '')
-        if env['REQUEST_METHOD'] in ('GET', 'HEAD') and path.startswith(self.head) and not signed(env):
+        # A preflight never carries the signature; one for a signed request asks to send Authorization
+        # and is s3api's to answer.
+        asks_signed = 'authorization' in env.get('HTTP_ACCESS_CONTROL_REQUEST_HEADERS', '').lower()
+        unsigned_read = env['REQUEST_METHOD'] in ('GET', 'HEAD') or (
+            env['REQUEST_METHOD'] == 'OPTIONS' and not asks_signed)
+        if unsigned_read and path.startswith(self.head) and not signed(env):
             env['PATH_INFO'] = '/v1/%s%s' % (self.account, path)
         return self.app(env, start_response)
 

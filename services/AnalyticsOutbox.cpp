@@ -195,10 +195,14 @@ void AnalyticsOutbox::WriteLine(const std::string& line) {
         return;
     std::string withEnd = line + "\n";
     // One write per line: a kill leaves whole lines, or one cut short that the next start skips.
-    if (::write(m_Fd, withEnd.data(), withEnd.size()) != static_cast<ssize_t>(withEnd.size()) &&
-        !m_WriteFailed) {
+    if (::write(m_Fd, withEnd.data(), withEnd.size()) != static_cast<ssize_t>(withEnd.size())) {
+        if (!m_WriteFailed)
+            engine::Log::Error((m_Dir / kOutboxFile).string() +
+                               ": cannot be written; events are kept in memory");
         m_WriteFailed = true;
-        engine::Log::Error((m_Dir / kOutboxFile).string() + ": cannot be written; events are kept in memory");
+    } else {
+        // The page's folder lasts only once copied to the browser's storage.
+        engine::AtomicFile::Committed();
     }
     ++m_FileLines;
 }

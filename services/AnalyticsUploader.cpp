@@ -52,16 +52,26 @@ bool AnalyticsUploader::Due(bool flushing) {
 }
 
 bool AnalyticsUploader::UploadOne() {
+    bool stored = true;
+    const std::optional<AnalyticsOutbox::Batch> batch = NextBatch(stored);
+    if (!batch)
+        return stored;
+    return Finished(m_Put(batch->Key, batch->Body));
+}
+
+std::optional<AnalyticsOutbox::Batch> AnalyticsUploader::NextBatch(bool& stored) {
+    stored = true;
     if (m_Outbox.CompactionDue())
         m_Outbox.Compact();
     std::optional<AnalyticsOutbox::Batch> batch = m_Outbox.CurrentBatch(m_BatchEvents, m_Prefix, UtcDate());
-    if (!batch) {
-        if (m_Outbox.StateStored())
-            return true; // nothing waits
-        Failed("");      // the outbox has logged why
-        return false;
+    if (!batch && !m_Outbox.StateStored()) {
+        Failed(""); // the outbox has logged why
+        stored = false;
     }
-    const engine::S3Result result = m_Put(batch->Key, batch->Body);
+    return batch;
+}
+
+bool AnalyticsUploader::Finished(const engine::S3Result& result) {
     if (!result.Ok()) {
         Failed(std::string("Analytics upload failed (") + engine::S3OutcomeName(result.Outcome) +
                "): " + result.Message + "; the events wait in the outbox");

@@ -3,11 +3,13 @@
 #include "engine/net/S3Result.h"
 #include "services/RetryBackoff.h"
 
+#include "services/AnalyticsOutbox.h"
+
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
-class AnalyticsOutbox;
 struct ServicesSettings;
 
 // When the outbox's batches go to the bucket, and the sending of one. A batch is due once
@@ -19,7 +21,8 @@ struct ServicesSettings;
 class AnalyticsUploader {
 public:
     using Clock = std::chrono::steady_clock;
-    // Stores one object and says how that ended; blocks until then.
+    // Stores one object and says how that ended; blocks until then. UploadOne's alone: a client
+    // without threads stores the batch of NextBatch itself and hands the outcome to Finished.
     using Put = std::function<engine::S3Result(const std::string& key, const std::string& body)>;
     // A uniform number from 0 to 1: where in its span the next retry falls.
     using Draw = std::function<double()>;
@@ -35,6 +38,11 @@ public:
     Clock::time_point NextCheck() const { return m_Next; }
     // Stores the current batch; false when it could not be made or the store did not take it.
     bool UploadOne();
+    // The batch to store now; none when nothing waits (stored then stays true) or when it could not
+    // be made (stored becomes false: a failure, retried later).
+    std::optional<AnalyticsOutbox::Batch> NextBatch(bool& stored);
+    // How the store answered for the batch of NextBatch; true when it took it.
+    bool Finished(const engine::S3Result& result);
     // Failures since the last success.
     int Failures() const { return m_Backoff.Failures(); }
 

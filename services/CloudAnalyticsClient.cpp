@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <future>
 #include <random>
@@ -54,14 +55,24 @@ AnalyticsUploader::Draw OwnJitter() {
 
 CloudAnalyticsClient::CloudAnalyticsClient(const ServicesSettings& settings,
                                            std::shared_ptr<const engine::S3Client> store,
-                                           const std::filesystem::path& dataDir)
+                                           const std::filesystem::path& dataDir, Scheduler scheduler)
     : m_Settings(settings), m_Store(std::move(store)), m_SessionId(NewSessionId()),
-      m_Uploader(settings, m_Outbox, PutInto(m_Store), OwnJitter(), [] { return Clock::now(); }) {
+      m_Uploader(settings, m_Outbox, PutInto(m_Store), OwnJitter(), [] { return Clock::now(); }),
+      m_Scheduler(std::move(scheduler)) {
     m_Outbox.Open(dataDir, settings.OutboxCapacity);
-    m_Worker = std::thread([this] { Work(); });
+    if (m_Scheduler) {
+        m_Turn = std::make_shared<Turn>();
+        m_Turn->Client = this;
+    } else {
+        m_Worker = std::thread([this] { Work(); });
+    }
 }
 
 CloudAnalyticsClient::~CloudAnalyticsClient() {
+    if (m_Turn) {
+        m_Turn->Client = nullptr;
+        return;
+    }
     {
         std::lock_guard lock(m_Mutex);
         m_Stopping = true;
@@ -84,7 +95,9 @@ void CloudAnalyticsClient::LogEvent(const std::string& name, const Parameters& p
                                   {"platform", Platform()}, {"schema", kSchemaVersion}};
     // A name or value that is not UTF-8 (a typed player name) costs its bad bytes, not the event.
     m_Outbox.Append(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (m_Outbox.Unbatched() >= m_Settings.BatchEvents)
+    if (m_Turn)
+        Pump();
+    else if (m_Outbox.Unbatched() >= m_Settings.BatchEvents)
         Wake();
 }
 
@@ -102,12 +115,21 @@ void CloudAnalyticsClient::Wake() {
 }
 
 void CloudAnalyticsClient::StartUploading() {
-    std::lock_guard lock(m_Mutex);
-    m_Uploading = true;
-    m_Wake.notify_all();
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Uploading = true;
+        m_Wake.notify_all();
+    }
+    if (m_Turn)
+        Pump();
 }
 
 bool CloudAnalyticsClient::Flush(std::chrono::milliseconds limit) {
+    if (m_Turn) {
+        m_Turn->Flushing = m_Uploading;
+        Pump();
+        return m_Outbox.Waiting() == 0;
+    }
     std::unique_lock lock(m_Mutex);
     if (!m_Uploading)
         return m_Outbox.Waiting() == 0;
@@ -139,4 +161,54 @@ void CloudAnalyticsClient::Work() {
         m_Idle.notify_all();
     }
     m_Idle.notify_all();
+}
+
+void CloudAnalyticsClient::Pump() {
+    Turn& turn = *m_Turn;
+    if (!m_Uploading || turn.InFlight)
+        return;
+    if (!m_Uploader.Due(turn.Flushing)) {
+        turn.Flushing = false;
+        // An empty outbox needs no wake-up: the next event pumps.
+        if (m_Outbox.Waiting() > 0)
+            WakeAt(m_Uploader.NextCheck());
+        return;
+    }
+    bool stored = true;
+    std::optional<AnalyticsOutbox::Batch> batch = m_Uploader.NextBatch(stored);
+    if (!batch) {
+        turn.Flushing = false;
+        if (!stored)
+            WakeAt(m_Uploader.NextCheck());
+        return;
+    }
+    turn.InFlight = true;
+    m_Store->PutObject(batch->Key, std::move(batch->Body), "application/x-ndjson",
+                       [turn = m_Turn](engine::S3Result result) {
+                           if (!turn->Client)
+                               return;
+                           turn->InFlight = false;
+                           if (!turn->Client->m_Uploader.Finished(result))
+                               turn->Flushing = false;
+                           turn->Client->Pump();
+                       });
+}
+
+void CloudAnalyticsClient::WakeAt(Clock::time_point at) {
+    Turn& turn = *m_Turn;
+    // An earlier wake-up comes first and asks again for what is then due.
+    if (turn.Wake && *turn.Wake <= at)
+        return;
+    turn.Wake = at;
+    // One millisecond more, so the wake-up does not come just before the moment it waits for.
+    const auto delay = std::max(std::chrono::milliseconds(0),
+                                std::chrono::ceil<std::chrono::milliseconds>(at - Clock::now())) +
+                       std::chrono::milliseconds(1);
+    m_Scheduler(delay, [turn = m_Turn, at] {
+        if (!turn->Client)
+            return;
+        if (turn->Wake == at)
+            turn->Wake.reset();
+        turn->Client->Pump();
+    });
 }

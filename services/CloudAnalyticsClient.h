@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,11 +23,16 @@
 // request) and leave for the bucket in batches from an upload thread of its own, once uploading
 // has been started (after the dependency check, whatever its outcome: a store that was down at
 // launch may come back). The AnalyticsUploader says when; a failing store is retried later and
-// later, with jitter, up to minutes apart.
+// later, with jitter, up to minutes apart. Where there are no threads (the page) the client keeps
+// none: given a scheduler, it starts each upload on the main thread (from LogEvent, StartUploading,
+// Flush and the scheduler's wake-ups at the uploader's next check) and ends it in the store's
+// completion, one at a time, without polling.
 class CloudAnalyticsClient {
 public:
     using Value = std::variant<int64_t, std::string>;
     using Parameters = std::vector<std::pair<std::string, Value>>;
+    // Runs a task on the main thread after the delay (engine::MainThreadTimer::After).
+    using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
 
     // Predefined event and parameter names.
     static constexpr const char* kEventAppOpen = "app_open";
@@ -37,8 +44,9 @@ public:
     static constexpr int kSchemaVersion = 2;
     static const char* Platform();
 
+    // Without a scheduler the uploads run on a thread of the client's own.
     CloudAnalyticsClient(const ServicesSettings& settings, std::shared_ptr<const engine::S3Client> store,
-                         const std::filesystem::path& dataDir);
+                         const std::filesystem::path& dataDir, Scheduler scheduler = {});
     ~CloudAnalyticsClient();
     CloudAnalyticsClient(const CloudAnalyticsClient&) = delete;
     CloudAnalyticsClient& operator=(const CloudAnalyticsClient&) = delete;
@@ -54,11 +62,24 @@ public:
 
     void StartUploading();
     // Uploads what waits now, waiting up to the given time; true when nothing is left waiting.
+    // Without a thread it waits for nothing: the uploads start, and go on after the call.
     bool Flush(std::chrono::milliseconds limit);
 
 private:
+    // The thread-less client's turn, shared with its completions and wake-ups, which find no
+    // client once it is gone.
+    struct Turn {
+        CloudAnalyticsClient* Client = nullptr;
+        bool InFlight = false;
+        bool Flushing = false;
+        std::optional<std::chrono::steady_clock::time_point> Wake;
+    };
+
     void Work();
     void Wake();
+    // Starts the next upload when one is due, or asks to be woken when one may be.
+    void Pump();
+    void WakeAt(std::chrono::steady_clock::time_point at);
 
     ServicesSettings m_Settings;
     std::shared_ptr<const engine::S3Client> m_Store;
@@ -76,4 +97,6 @@ private:
     // An upload made for the flush failed: the flush ends.
     bool m_FlushFailed = false;
     std::thread m_Worker;
+    Scheduler m_Scheduler;
+    std::shared_ptr<Turn> m_Turn;
 };

@@ -1,10 +1,20 @@
 #include "services/CloudServices.h"
 
 #include "engine/EngineState.h"
+#include "engine/platform/Concurrency.h"
+#include "engine/platform/MainThreadTimer.h"
 
 #include <mutex>
 
 namespace {
+
+// Where there are no threads (the page) the analytics keep none either: the main thread's timer
+// wakes their uploads.
+CloudAnalyticsClient::Scheduler UploadScheduler() {
+    if (engine::Concurrency::HasThreads())
+        return {};
+    return &engine::MainThreadTimer::After;
+}
 
 std::mutex s_Mutex;
 std::shared_ptr<CloudServices> s_Instance;
@@ -16,7 +26,7 @@ std::shared_ptr<CloudServices> s_Instance;
 CloudServices::CloudServices(const ServicesSettings& settings, const std::filesystem::path& dataDir)
     : m_Settings(settings), m_Http(std::make_shared<engine::HttpClient>()),
       m_Store(std::make_shared<const engine::S3Client>(settings.S3, m_Http)),
-      m_Analytics(std::make_unique<CloudAnalyticsClient>(settings, m_Store, dataDir)),
+      m_Analytics(std::make_unique<CloudAnalyticsClient>(settings, m_Store, dataDir, UploadScheduler())),
       m_RemoteConfig(std::make_unique<RemoteConfigClient>(
           m_Store, settings.RemoteConfigKey, dataDir.empty() ? dataDir : dataDir / kStoredRemoteValuesFile)) {
 }

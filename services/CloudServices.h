@@ -13,7 +13,8 @@
 
 // The cloud services' default app: one S3-compatible bucket behind the dependency check, the
 // analytics client, remote configuration and the storage console. Made once at program start from
-// the services settings; every request runs on its HTTP worker thread.
+// the services settings; every request runs on its HTTP client (a worker thread on the desktop, the
+// browser's fetch in the page).
 class CloudServices {
 public:
     // The file in the data dir that keeps the last fetched remote values.
@@ -36,7 +37,8 @@ public:
     // Main thread only.
     RemoteConfigClient& RemoteConfig() { return *m_RemoteConfig; }
 
-    // A signed HEAD of the remote configuration's object; the status arrives on the HTTP worker thread.
+    // A signed HEAD of the remote configuration's object; the status arrives where the HTTP client
+    // completes (its worker thread, or the page's main thread outside the frame).
     void CheckDependencies(std::function<void(CloudServiceStatus)> done) const;
 
     CloudServices(const ServicesSettings& settings, const std::filesystem::path& dataDir);

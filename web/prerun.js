@@ -7,7 +7,7 @@
   // or for stored progress to change: true takes the value from the link, a string is fixed.
   function argumentsFromQuery(search) {
     var allowed = { autoplay: false, levels: true, seed: true, 'fixed-dt': true, scene: true,
-                    'frame-times': '/tmp/frame-times.txt' };
+                    'frame-times': '/tmp/frame-times.txt', 'dump-state': '/tmp/state.json' };
     var result = [];
     new URLSearchParams(search).forEach(function (value, key) {
       if (!Object.prototype.hasOwnProperty.call(allowed, key)) return;
@@ -17,6 +17,20 @@
     });
     return result;
   }
+
+  // The services' store comes from the settings packaged with the page (settings/services.json).
+  // A page served from this machine (the tests, scripts/web --serve) may also take it from its link,
+  // as the desktop takes it from its environment: s3-endpoint, s3-region, s3-bucket, s3-access-key
+  // and s3-secret-key become FRAGMORA_S3_*. A page served from anywhere else ignores them, so that
+  // no link can send a player's events to a store of its own.
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    if (!/^(127\.0\.0\.1|localhost|\[::1\])$/.test(window.location.hostname)) return;
+    var names = { 's3-endpoint': 'ENDPOINT', 's3-region': 'REGION', 's3-bucket': 'BUCKET',
+                  's3-access-key': 'ACCESS_KEY', 's3-secret-key': 'SECRET_KEY' };
+    new URLSearchParams(window.location.search).forEach(function (value, key) {
+      if (Object.prototype.hasOwnProperty.call(names, key)) ENV['FRAGMORA_S3_' + names[key]] = value;
+    });
+  });
 
   // The browser's preferred languages reach the game as gettext's LANGUAGE list ("pt_BR:de").
   Module.preRun = [].concat(Module.preRun || [], function () {

@@ -4,34 +4,40 @@
 // reload and used by the next run; the progress flushed when the page is hidden; a fragment held
 // above the finger by touch and not by the mouse, and a reload mid-level that finds it where it was;
 // a pinch that zooms and two fingers that pan; a phone turned sideways and back;
-// and the page starting again with the server gone (its offline copy).
+// the services on a local store of its own (scripts/s3-local on $FRAGMORA_WEB_TEST_STORE_PORT,
+// default 18115): two levels whose events the bucket holds once each, read back with boto3, a
+// remote value in force, and with the store down a level that still plays and whose events reach
+// the store on the next visit; and the page starting again with the server gone (its offline copy).
 //
-//   node browser-test.mjs --site DIR --out DIR [--port N]
+//   node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR]
 //
 // Writes DIR/phone.png (a level in play), DIR/loading.png (the loading screen on a slow network),
 // DIR/result.json (the checks and figures) and DIR/frame-times.txt (microseconds per frame of the
 // page's autoplay run).
 import puppeteer from 'puppeteer-core';
 
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const options = { site: null, out: null, port: Number(process.env.FRAGMORA_WEB_TEST_PORT || 0) };
+const options = { site: null, out: null, port: Number(process.env.FRAGMORA_WEB_TEST_PORT || 0), repo: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || i + 1 >= process.argv.length) {
-    console.error(`usage: node browser-test.mjs --site DIR --out DIR [--port N] (bad argument ${process.argv[i]})`);
+    console.error(`usage: node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR] (bad argument ${process.argv[i]})`);
     process.exit(2);
   }
   options[key] = key === 'port' ? Number(process.argv[i + 1]) : process.argv[i + 1];
 }
 if (!options.site || !options.out) {
-  console.error('usage: node browser-test.mjs --site DIR --out DIR [--port N]');
+  console.error('usage: node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR]');
   process.exit(2);
 }
+// The checkout whose scripts run the store: the one that built the site (DIR/build-web/site).
+options.repo = options.repo || path.resolve(options.site, '..', '..');
 fs.mkdirSync(options.out, { recursive: true });
 
 const kAutoplayTimeout = 600_000;
@@ -255,6 +261,108 @@ async function reducedMotionFollowsTheSystem() {
   return { before, followed };
 }
 
+// The services on a store of the test's own, which it stops and starts again: the game's key and
+// the store reach the page through its link (a page served from this machine takes them so).
+const kStorePort = Number(process.env.FRAGMORA_WEB_TEST_STORE_PORT || 18115);
+const storeDir = path.join(options.out, 'store');
+const storeScript = () => path.join(options.repo, 'scripts', 's3-local');
+function storeStart() {
+  execFileSync(storeScript(), ['start', storeDir, String(kStorePort)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const env = {};
+  for (const line of fs.readFileSync(path.join(storeDir, 'env'), 'utf8').split('\n')) {
+    const found = /^export ([A-Z0-9_]+)=(.*)$/.exec(line);
+    if (found) env[found[1]] = found[2].replace(/^"(.*)"$/, '$1');
+  }
+  return env;
+}
+const storeStop = () => execFileSync(storeScript(), ['stop', storeDir], { stdio: 'inherit' });
+// The bucket through boto3 with the operator's key (tests/store/bucket.py), never through the game.
+function bucket(env, args, input) {
+  return execFileSync('/usr/bin/python3', [path.join(options.repo, 'tests', 'store', 'bucket.py'), ...args],
+    { env: { ...process.env, ...env }, input, encoding: 'utf8' });
+}
+const bucketEvents = (env) => JSON.parse(bucket(env, ['events', 'analytics/'])).map((item) => item.event);
+function servicesQuery(env) {
+  return new URLSearchParams({ 's3-endpoint': env.S3_ENDPOINT, 's3-region': env.S3_REGION, 's3-bucket': env.S3_BUCKET,
+    's3-access-key': env.S3_ACCESS_KEY, 's3-secret-key': env.S3_SECRET_KEY }).toString();
+}
+// Waits until the bucket holds events that satisfy `enough`; the last look either way.
+async function eventsOnceStored(env, enough, timeout = 90_000) {
+  const started = Date.now();
+  for (;;) {
+    const events = bucketEvents(env);
+    if (enough(events) || Date.now() - started > timeout) return events;
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+  }
+}
+// Each event of the install once: sequence numbers without a repeat or a gap.
+function onceEach(events) {
+  const seqs = events.map((event) => event.seq).sort((a, b) => a - b);
+  return seqs.length > 0 && seqs.every((seq, i) => i === 0 || seq === seqs[i - 1] + 1) &&
+    new Set(events.map((event) => event.install)).size === 1;
+}
+const named = (events, name, level) => events.filter((event) => event.name === name &&
+  (level === undefined || event.params.level === level)).length;
+// The run's state dump (?dump-state), written as the game stops.
+const stateDump = (page) => page.evaluate(() => JSON.parse(new TextDecoder().decode(FS.readFile('/tmp/state.json'))));
+
+async function playWithServices() {
+  let env = storeStart();
+  const context = await browser.createBrowserContext();
+  try {
+    bucket(env, ['put', 'config/remote.json'], '{"ads_cooldown": 42}\n');
+    const page = await openPhone(context);
+    // Two levels, the remote value in force.
+    let from = log.length;
+    await page.goto(base + '?' + servicesQuery(env) + '&autoplay&levels=2&seed=7&fixed-dt=0.0166667&dump-state',
+      { waitUntil: 'load' });
+    const played = await waitForLog(/Fragmora stopped with status/, from, kAutoplayTimeout);
+    const state = await stateDump(page);
+    check('the page plays two levels with the services, the store\'s remote value in force',
+      /status 0$/.test(played) && state.services.ready === true && state.services.adsCooldown === 42, state.services);
+    let events = await eventsOnceStored(env, (found) => named(found, 'post_score') >= 2);
+    check('the bucket holds the events of both levels, read back with boto3, once each',
+      onceEach(events) && named(events, 'app_open') === 1 && named(events, 'level_start', 1) === 1 &&
+      named(events, 'level_start', 2) === 1 && named(events, 'post_score', 1) === 1 &&
+      named(events, 'post_score', 2) === 1, events.map((event) => `${event.seq} ${event.name}`));
+    const install = events.length ? events[0].install : null;
+
+    // The store is down: the next visit still plays, and keeps its events.
+    storeStop();
+    from = log.length;
+    await page.goto(base + '?' + servicesQuery(env) + '&autoplay&levels=1&seed=8&fixed-dt=0.0166667&dump-state',
+      { waitUntil: 'load' });
+    const offline = await waitForLog(/Fragmora stopped with status/, from, kAutoplayTimeout);
+    const offlineState = await stateDump(page);
+    await page.evaluate(() => Module.fragmoraStorageIdle());
+    const kept = (await storedFile(page, 'analytics-outbox.jsonl') || '').split('\n').filter(Boolean)
+      .map((line) => JSON.parse(line));
+    check('with the store down the page plays on, on the remote value it fetched last, and keeps the level\'s events',
+      /status 0$/.test(offline) && offlineState.services.ready !== true && offlineState.services.adsCooldown === 42 &&
+      kept.some((event) => event.name === 'post_score' && event.params.level === 3),
+      { ready: offlineState.services.ready, adsCooldown: offlineState.services.adsCooldown, kept: kept.length });
+
+    // The store is back (an empty bucket, a new remote value): the next visit sends what was kept.
+    env = storeStart();
+    bucket(env, ['put', 'config/remote.json'], '{"ads_cooldown": 7}\n');
+    from = log.length;
+    await page.goto(base + '?' + servicesQuery(env) + '&autoplay&levels=1&seed=9&fixed-dt=0.0166667&dump-state',
+      { waitUntil: 'load' });
+    await waitForLog(/Fragmora stopped with status/, from, kAutoplayTimeout);
+    const backState = await stateDump(page);
+    events = await eventsOnceStored(env, (found) => named(found, 'post_score', 4) >= 1);
+    check('back online, the kept events reach the store once each, with the next visit\'s, and the new remote value holds',
+      onceEach(events) && events[0].install === install && named(events, 'level_start', 3) === 1 &&
+      named(events, 'post_score', 3) === 1 && named(events, 'post_score', 4) === 1 &&
+      backState.services.adsCooldown === 7,
+      { adsCooldown: backState.services.adsCooldown, events: events.map((event) => `${event.seq} ${event.name}`) });
+    await page.close();
+  } finally {
+    await context.close();
+    storeStop();
+  }
+}
+
 let status = 1;
 try {
   // 1. Two levels by autoplay, from a first visit.
@@ -462,7 +570,10 @@ try {
   check('a system that asks for less motion gets it, one that does not never does',
     !motion.before && motion.followed, motion);
 
-  // 8. With the server gone, the page starts from its offline copy.
+  // 8. The services on a store of the test's own, down and up again.
+  await playWithServices();
+
+  // 9. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();
