@@ -1,5 +1,6 @@
 #include "services/CloudServices.h"
 
+#include "engine/Application.h"
 #include "engine/EngineState.h"
 #include "engine/platform/Concurrency.h"
 #include "engine/platform/MainThreadTimer.h"
@@ -29,9 +30,14 @@ CloudServices::CloudServices(const ServicesSettings& settings, const std::filesy
       m_Analytics(std::make_unique<CloudAnalyticsClient>(settings, m_Store, dataDir, UploadScheduler())),
       m_RemoteConfig(std::make_unique<RemoteConfigClient>(
           m_Store, settings.RemoteConfigKey, dataDir.empty() ? dataDir : dataDir / kStoredRemoteValuesFile)) {
+    // A hidden page may be ended without warning: what waits leaves then (without blocking there).
+    if (!engine::Concurrency::HasThreads())
+        m_SaveListener = engine::Application::AddSaveListener(&CloudServices::FlushAnalytics);
 }
 
 CloudServices::~CloudServices() {
+    if (m_SaveListener)
+        engine::Application::RemoveSaveListener(m_SaveListener);
     // A hanging request must not hold the exit: cancel it before the upload thread is joined.
     m_Http->Shutdown();
     m_Analytics.reset();

@@ -50,4 +50,5 @@ private:
     std::shared_ptr<const engine::S3Client> m_Store;
     std::unique_ptr<CloudAnalyticsClient> m_Analytics;
     std::unique_ptr<RemoteConfigClient> m_RemoteConfig;
+    int m_SaveListener = 0;
 };

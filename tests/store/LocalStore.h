@@ -38,7 +38,8 @@ public:
         settings.SecretKey = Get("S3_ADMIN_SECRET_KEY");
         return settings;
     }
-    // Spare port 0 … 14; each test has its own, so that tests run in parallel.
+    // Spare port 0 … 9; each test has its own, so that tests run in parallel (the page's browser test
+    // runs a store of its own on store port + 15 … + 19). Nothing ever listens on the *Nothing ones.
     enum Spare {
         ClientHang,
         Client500,
