@@ -321,8 +321,8 @@ async function playWithServices() {
     check('the page plays two levels with the services, the store\'s remote value in force',
       /status 0$/.test(played) && state.services.ready === true && state.services.adsCooldown === 42, state.services);
     let events = await eventsOnceStored(env, (found) => named(found, 'post_score') >= 2);
-    check('the bucket holds the events of both levels, read back with boto3, once each',
-      onceEach(events) && named(events, 'app_open') === 1 && named(events, 'level_start', 1) === 1 &&
+    check('the bucket holds the events of both levels, read back with boto3, once each, from the web',
+      onceEach(events) && events.every((event) => event.platform === 'web') && named(events, 'app_open') === 1 && named(events, 'level_start', 1) === 1 &&
       named(events, 'level_start', 2) === 1 && named(events, 'post_score', 1) === 1 &&
       named(events, 'post_score', 2) === 1, events.map((event) => `${event.seq} ${event.name}`));
     const install = events.length ? events[0].install : null;
