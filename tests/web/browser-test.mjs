@@ -358,7 +358,8 @@ async function playWithServices() {
       { adsCooldown: backState.services.adsCooldown, events: events.map((event) => `${event.seq} ${event.name}`) });
     await page.close();
   } finally {
-    await context.close();
+    // Its service worker may be gone before the context (Chromium then answers "session not found").
+    await context.close().catch(() => {});
     storeStop();
   }
 }
