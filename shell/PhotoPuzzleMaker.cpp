@@ -42,8 +42,10 @@ void PhotoPuzzleMaker::Start() {
 }
 
 void PhotoPuzzleMaker::OnDestroy() {
-    if (PackingEngine* packing = PackingEngine::ActiveInstance())
-        packing->AttemptFinished = nullptr;
+    // A search still running for a scene that goes ends with it.
+    if (m_Stage == Stage::Packing)
+        if (PackingEngine* packing = PackingEngine::ActiveInstance())
+            packing->CancelPacking();
 }
 
 void PhotoPuzzleMaker::Update() {
@@ -66,12 +68,6 @@ void PhotoPuzzleMaker::Cut() {
         return;
     }
     playground.RegenerateAllFragmentsFromDescription(*fragments);
-    const int cut = m_Cut;
-    packing.AttemptFinished = [this, cut](const PackingEngine::Attempt& attempt) {
-        const float within = attempt.Total > 0 ? static_cast<float>(attempt.Number) / attempt.Total : 1;
-        m_Progress = (static_cast<float>(cut) + within) / kCuts;
-        Show();
-    };
     packing.Repack(playground.Fragments());
     m_Message = engine::Tr("Laying out the fragments");
     m_Stage = Stage::Packing;
@@ -79,8 +75,13 @@ void PhotoPuzzleMaker::Cut() {
 }
 
 void PhotoPuzzleMaker::AwaitPacking() {
-    if (PackingEngine::RequiredActiveInstance().IsPacking())
+    const PackingEngine& packing = PackingEngine::RequiredActiveInstance();
+    if (packing.IsPacking()) {
+        // The search runs beside the frames (or a slice of each): the bar follows its steps.
+        m_Progress = (static_cast<float>(m_Cut) + packing.Progress()) / kCuts;
+        Show();
         return;
+    }
     std::string error;
     if (std::optional<std::string> text = LevelFileSaver::SerializeCurrentLevel(error)) {
         Save(*text);
@@ -117,6 +118,8 @@ void PhotoPuzzleMaker::Fail(const std::string& message) {
 }
 
 void PhotoPuzzleMaker::Cancel() {
+    if (PackingEngine* packing = PackingEngine::ActiveInstance())
+        packing->CancelPacking();
     if (ProgressKeeper* keeper = ProgressKeeper::Instance(); keeper && keeper->PuzzleBeingMade()) {
         m_Stage = Stage::Done;
         keeper->CancelMakingPuzzle();
