@@ -231,8 +231,8 @@ std::shared_ptr<PackingSetup> PackingEngine::MakeSetup(const std::vector<Fragmen
         PackingPhysicsMaterial ? *PackingPhysicsMaterial : engine::PhysicMaterial{};
     setup->CopyMaterial = {material.Friction, material.Bounciness};
     setup->AttemptsPerField = kAttemptsPerField;
+    setup->Fields = static_cast<int>(kMaxFieldSize - kFirstFieldSize);
     setup->FirstFieldSize = kFirstFieldSize;
-    setup->MaxFieldSize = kMaxFieldSize;
     if (!PackingFragmentsRoot)
         return setup;
     const engine::Transform& root = PackingFragmentsRoot->GetTransform();
@@ -268,7 +268,16 @@ std::shared_ptr<PackingSetup> PackingEngine::MakeSetup(const std::vector<Fragmen
         copy->GetSceneObject().SetActive(false);
         copy->GetSceneObject().Destroy();
     }
+    size_t tiles = 0;
+    for (const PackingSetup::Piece& piece : setup->Pieces)
+        tiles += piece.Cells.size();
+    setup->FirstFieldSize = kFirstFieldSize * FieldScale(tiles);
+    setup->FieldStep = FieldScale(tiles);
     return setup;
+}
+
+float PackingEngine::FieldScale(size_t tiles) {
+    return std::max(1.0f, static_cast<float>(tiles) / kFieldTiles);
 }
 
 std::string PackingEngine::CurrentPackingProblem() const {

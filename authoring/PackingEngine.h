@@ -108,6 +108,10 @@ public:
     static constexpr int kAttemptsPerField = 10;
     static constexpr float kFirstFieldSize = 18;
     static constexpr float kMaxFieldSize = 22;
+    // The field sizes are those of the 25 tiles of a 5 x 5 board; a heap of more tiles gets as much
+    // more room, so that a larger board packs as well.
+    static constexpr float kFieldTiles = 25;
+    static float FieldScale(size_t tiles);
     static constexpr float kPushStrength = PackingAttempt::kPushStrength;
     static constexpr int kStepsPerPush = PackingAttempt::kStepsPerPush;
     static constexpr float kStepLength = PackingAttempt::kStepLength;

@@ -29,24 +29,16 @@ struct PackingSetup {
     engine::Vector2 Origin;
     engine::Vector2 Scale{1, 1};
     StartLayoutFit Fit;
-    // Ten attempts at each field size from the first up to below the maximum.
+    // Ten attempts at each of four field sizes: the first, then one step larger each time.
     int AttemptsPerField = 10;
+    int Fields = 4;
     float FirstFieldSize = 18;
-    float MaxFieldSize = 22;
+    float FieldStep = 1;
 
-    int TotalAttempts() const {
-        int total = 0;
-        for (float size = FirstFieldSize; size < MaxFieldSize; size += 1)
-            total += AttemptsPerField;
-        return total;
-    }
+    int TotalAttempts() const { return AttemptsPerField > 0 && Fields > 0 ? AttemptsPerField * Fields : 0; }
     // The field size that attempt index (from 0) must stay below.
     float FieldSizeOf(int index) const {
-        float size = FirstFieldSize;
-        if (AttemptsPerField <= 0)
-            return size;
-        for (int i = AttemptsPerField; i <= index; i += AttemptsPerField)
-            size += 1;
-        return size;
+        const int field = AttemptsPerField > 0 ? index / AttemptsPerField : 0;
+        return FirstFieldSize + static_cast<float>(field) * FieldStep;
     }
 };

@@ -1,5 +1,6 @@
 // The packing search against bare Box2D: one search of 40 attempts for 9 fragments (72 000 steps of
-// 0.02 s) through the engine's physics, and the same steps, forces and bodies in a plain b2World.
+// 0.02 s) through the packing's own simulation, and the same steps, forces and bodies in a plain
+// b2World; and the search's worst case in order against its attempts side by side.
 #include "app/GameAssets.h"
 #include "app/MainScene.h"
 #include "authoring/BoardCombiner.h"
@@ -19,7 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -158,5 +163,40 @@ void BM_BareBox2DSameSteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareBox2DSameSteps)->Unit(benchmark::kMillisecond);
+
+// The packing search's worst case: every one of its 40 attempts runs (no heap is compact enough),
+// once one after another on one thread and once four side by side, in turn in the same run. Both
+// find the same heap; the picture on the board takes no part in the packing.
+void BM_PackingWorstCaseInOrderVsFourThreads(benchmark::State& state) {
+    PackingScene& scene = Scene();
+    PackingEngine& real = PackingEngine::RequiredActiveInstance();
+    std::shared_ptr<PackingSetup> setup = real.MakeSetup(scene.Fragments);
+    setup->FirstFieldSize = 0;
+    engine::Application::Tick(0.016f);
+    engine::Random::Seed(36);
+    const auto orders = PackingEngine::DrawOrders(setup->Pieces.size(), setup->TotalAttempts());
+    auto seconds = [&](int threads) {
+        PackingSearch search(setup, orders);
+        const auto start = std::chrono::steady_clock::now();
+        search.Run(threads);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> inOrder, sideBySide;
+    for (auto _ : state) {
+        inOrder.push_back(seconds(1));
+        sideBySide.push_back(seconds(4));
+    }
+    auto set = [&](const char* name, std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        state.counters[std::string(name) + "_min_s"] = times.front();
+        state.counters[std::string(name) + "_median_s"] = times[times.size() / 2];
+        state.counters[std::string(name) + "_max_s"] = times.back();
+        return times[times.size() / 2];
+    };
+    const double a = set("inorder", inOrder), b = set("threads4", sideBySide);
+    state.counters["speedup"] = a / b;
+    state.counters["attempts"] = setup->TotalAttempts();
+}
+BENCHMARK(BM_PackingWorstCaseInOrderVsFourThreads)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

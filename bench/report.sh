@@ -29,6 +29,9 @@ for what in Pack Extract; do
     printf '%-8s ' "$what"
     counters "^BM_Tool${what}VsOpenssl" "pzc_ms openssl_ms ratio_min ratio ratio_max pzc_peak_mib openssl_peak_mib"
 done
+echo "== the packing search's worst case, all 40 attempts: in order against 4 side by side (goal: threads4 <= 4 s,"
+echo "   the same heap)"
+counters '^BM_PackingWorstCaseInOrderVsFourThreads' "inorder_min_s inorder_median_s inorder_max_s threads4_min_s threads4_median_s threads4_max_s speedup"
 echo "== picture decode against tjbench (goal: ratio <= 1.05)"
 "$root/bench/picture_decode.sh" "$build" 3 | tail -1
 echo "== peak memory decoding a 48-megapixel photo against a 12-megapixel one (goal: ratio <= 1.5)"

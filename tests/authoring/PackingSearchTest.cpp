@@ -1,4 +1,5 @@
 #include "authoring/PackingSearch.h"
+#include "authoring/PackingEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(PackingSearchTest, ACancelFromAnotherThreadEndsTheSearchWithNothingKept) {
 TEST(PackingSearchTest, ASliceStopsAtItsDeadline) {
     auto setup = TwoTiles();
     setup->AttemptsPerField = 1;
-    setup->MaxFieldSize = setup->FirstFieldSize + 1;
+    setup->Fields = 1;
     PackingSearch search(setup, Orders(1));
     const int stepsPerAttempt = PackingAttempt::StepsFor(2);
     double now = 0;
@@ -102,7 +103,7 @@ TEST(PackingSearchTest, ASliceStopsAtItsDeadline) {
 TEST(PackingSearchTest, OneThreadAndManyKeepTheSameHeap) {
     auto setup = TwoTiles();
     setup->FirstFieldSize = 0.1f; // nothing is accepted: every attempt runs
-    setup->MaxFieldSize = 1.1f;
+    setup->Fields = 1;
     std::vector<std::vector<int>> orders;
     for (int i = 0; i < setup->TotalAttempts(); ++i)
         orders.push_back(i % 2 ? std::vector<int>{0, 1} : std::vector<int>{1, 0});
@@ -121,3 +122,20 @@ TEST(PackingSearchTest, OneThreadAndManyKeepTheSameHeap) {
 }
 
 } // namespace
+
+// A 5 x 5 board's 25 tiles (or fewer) try the field sizes 18, 19, 20 and 21; a heap of more tiles
+// gets as much more room, step for step.
+TEST(PackingFieldSizeTest, MoreTilesThanAFiveByFiveBoardGetAsMuchMoreRoom) {
+    EXPECT_EQ(PackingEngine::FieldScale(25), 1.0f);
+    EXPECT_EQ(PackingEngine::FieldScale(9), 1.0f);
+    EXPECT_FLOAT_EQ(PackingEngine::FieldScale(64), 2.56f);
+    PackingSetup setup;
+    EXPECT_EQ(setup.TotalAttempts(), 40);
+    EXPECT_EQ(setup.FieldSizeOf(0), 18.0f);
+    EXPECT_EQ(setup.FieldSizeOf(10), 19.0f);
+    EXPECT_EQ(setup.FieldSizeOf(39), 21.0f);
+    setup.FirstFieldSize = 18 * 2.56f;
+    setup.FieldStep = 2.56f;
+    EXPECT_EQ(setup.TotalAttempts(), 40);
+    EXPECT_FLOAT_EQ(setup.FieldSizeOf(39), 21 * 2.56f);
+}
