@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::SceneObject> BackButton;
 
     // Cuts tried before making gives up.
-    static constexpr int kCuts = 6;
+    static constexpr int kCuts = 10;
     // The bar's fill at its full width, in canvas units.
     float ProgressWidth = 700;
 
