@@ -48,18 +48,79 @@ namespace {
 // A long stall (a breakpoint, a suspended laptop) must not become one giant frame.
 constexpr float kMaximumFrameTime = 1.0f / 3.0f;
 
+// Each scene's builder logs the scene's name as it builds it.
+void RegisterScene(const GameAssets& assets, int index, const char* name, void (*build)(const GameAssets&)) {
+    engine::SceneManager::Register(index, name, [assets, index, name, build](engine::Scene&) {
+        engine::Log::Info("Scene " + std::to_string(index) + " (" + name + ") is built");
+        build(assets);
+    });
+}
+
 } // namespace
 
-GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
+void Game::OpenAudio(const LaunchOptions& options) {
     // Before the clips load: loading opens the silent device when none is open yet.
     engine::AudioDevice::Open(options.Headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
-    GameAssets assets = GameAssets::Load(options.AssetsDir);
+}
+
+void Game::FollowOptions(GameAssets& assets, const LaunchOptions& options) {
     if (options.PackingThreads)
         assets.MainScene.PackingThreads = *options.PackingThreads;
     // A headless or fixed-step run is the same run frame for frame, however fast the machine packs.
     if (options.Headless || options.FixedDt)
         assets.MainScene.PackingInBackground = false;
+}
+
+GameAssets Game::LoadAudioAndAssets(const LaunchOptions& options) {
+    OpenAudio(options);
+    GameAssets assets = GameAssets::Load(options.AssetsDir);
+    FollowOptions(assets, options);
     return assets;
+}
+
+GameAssets Game::LoadLoaderAssets(const LaunchOptions& options) {
+    GameAssets assets = GameAssets::LoadForLoader(options.AssetsDir);
+    FollowOptions(assets, options);
+    return assets;
+}
+
+int Game::FirstScene(const LaunchOptions& options) {
+    // Authoring from a picture goes straight to the board.
+    const bool authoring = !options.Picture.empty() && options.Create;
+    return options.Console
+               ? ConsoleScene::kBuildIndex
+               : options.Scene.value_or(authoring ? MainScene::kBuildIndex : LoaderScene::kBuildIndex);
+}
+
+bool Game::ReportLoadFailure(const std::function<void()>& load) {
+    try {
+        load();
+        return true;
+    } catch (const engine::AudioError& error) {
+        engine::Log::Error(std::string("Cannot start the audio: ") + error.what());
+    } catch (const engine::SettingsError& error) {
+        engine::Log::Error(error.what());
+    }
+    return false;
+}
+
+bool Game::LoadTheRest(FrameRun& run) {
+    GameAssets assets;
+    if (!ReportLoadFailure([&] {
+            OpenAudio(run.Options);
+            assets = run.LoaderAssets->WithTheRest(run.Options.AssetsDir);
+        }))
+        return false;
+    run.LoaderAssets.reset();
+    SetReviewPrompt(assets);
+    RegisterScenesAfterLoader(assets);
+    return true;
+}
+
+void Game::SetReviewPrompt(const GameAssets& assets) {
+    StoreReviewClient::SetPrompt([ui = assets.UI](std::function<void(bool)> closed) {
+        ReviewDialog::Show(ui.get(), std::move(closed));
+    });
 }
 
 int Game::Run(const LaunchOptions& options) {
@@ -75,10 +136,16 @@ int Game::Run(const LaunchOptions& options) {
     // Headless, the audio device opens and the assets load on a worker while the graphics context is
     // made, which is most of the start's waiting. A window opens first: loading beside it slows the
     // window's appearance by more (about 40 ms) than it saves the first frame (about 8 ms). Failures
-    // are reported in the order they were before.
+    // are reported in the order they were before. Without workers (the page) that work would hold
+    // the loader's first frame back, so only the loader's share loads now, and the rest on the frame
+    // after the first.
+    const int firstScene = FirstScene(options);
+    const bool restAfterFirstFrame =
+        !engine::Concurrency::HasThreads() && firstScene == LoaderScene::kBuildIndex;
     std::future<GameAssets> loading;
-    const auto startLoading = [&loading, &options] {
-        loading = std::async(engine::Concurrency::AsyncLaunch(), LoadAudioAndAssets, options);
+    const auto startLoading = [&loading, &options, restAfterFirstFrame] {
+        loading = std::async(engine::Concurrency::AsyncLaunch(),
+                             restAfterFirstFrame ? LoadLoaderAssets : LoadAudioAndAssets, options);
     };
     if (options.Headless)
         startLoading();
@@ -94,20 +161,12 @@ int Game::Run(const LaunchOptions& options) {
     if (!loading.valid())
         startLoading();
     GameAssets assets;
-    try {
-        assets = loading.get();
-    } catch (const engine::AudioError& error) {
-        engine::Log::Error(std::string("Cannot start the audio: ") + error.what());
+    if (!ReportLoadFailure([&] { assets = loading.get(); }))
         return 1;
-    } catch (const engine::SettingsError& error) {
-        engine::Log::Error(error.what());
-        return 1;
-    }
     if (!StartServices(options))
         return 1;
-    StoreReviewClient::SetPrompt([ui = assets.UI](std::function<void(bool)> closed) {
-        ReviewDialog::Show(ui.get(), std::move(closed));
-    });
+    if (!restAfterFirstFrame)
+        SetReviewPrompt(assets);
     if (options.Create)
         assets.MainScene.CreationMode = true;
     auto run = std::make_shared<FrameRun>(options);
@@ -131,11 +190,11 @@ int Game::Run(const LaunchOptions& options) {
     }
     if (options.Level)
         engine::Preferences::SetInt("LevelNum", *options.Level);
-    RegisterScenes(assets);
-    // Authoring from a picture goes straight to the board.
-    int firstScene = options.Console ? ConsoleScene::kBuildIndex
-                                     : options.Scene.value_or(authoring ? MainScene::kBuildIndex
-                                                                        : LoaderScene::kBuildIndex);
+    RegisterScene(assets, LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
+    if (restAfterFirstFrame)
+        run->LoaderAssets = assets;
+    else
+        RegisterScenesAfterLoader(assets);
     if (!engine::SceneManager::LoadSceneNow(firstScene))
         return 1;
     if (options.Autoplay) {
@@ -174,24 +233,11 @@ bool Game::StartServices(const LaunchOptions& options) {
     return true;
 }
 
-namespace {
-
-// Each scene's builder logs the scene's name as it builds it.
-void RegisterScene(const GameAssets& assets, int index, const char* name, void (*build)(const GameAssets&)) {
-    engine::SceneManager::Register(index, name, [assets, index, name, build](engine::Scene&) {
-        engine::Log::Info("Scene " + std::to_string(index) + " (" + name + ") is built");
-        build(assets);
-    });
-}
-
-} // namespace
-
 void Game::RegisterMainScene(const GameAssets& assets) {
     RegisterScene(assets, MainScene::kBuildIndex, "Main", MainScene::Build);
 }
 
-void Game::RegisterScenes(const GameAssets& assets) {
-    RegisterScene(assets, LoaderScene::kBuildIndex, "Loader", LoaderScene::Build);
+void Game::RegisterScenesAfterLoader(const GameAssets& assets) {
     RegisterScene(assets, LateLoaderScene::kBuildIndex, "LateLoader", LateLoaderScene::Build);
     RegisterMainScene(assets);
     RegisterScene(assets, ConsoleScene::kBuildIndex, "Console", ConsoleScene::Build);
@@ -202,6 +248,11 @@ bool Game::RunFrame(FrameRun& run) {
     const LaunchOptions& options = run.Options;
     if (ShouldStop(options, run.FramesRun))
         return false;
+    // The loader starts the next scene's load at its fourth frame; by then it is registered.
+    if (run.LoaderAssets && run.FramesRun == 1 && !LoadTheRest(run)) {
+        run.Status = 1;
+        return false;
+    }
     float delta;
     if (options.FixedDt) {
         delta = *options.FixedDt;
@@ -250,7 +301,8 @@ bool Game::ShouldStop(const LaunchOptions& options, int framesRun) {
 int Game::Finish(FrameRun& run) {
     const LaunchOptions& options = run.Options;
     CloudServices::FlushAnalytics();
-    int status = engine::Application::HasFailed() ? 1 : 0;
+    // A failure between frames (the assets loaded after the first) has set the status already.
+    int status = run.Status != 0 || engine::Application::HasFailed() ? 1 : 0;
     if (!options.Screenshot.empty() && !run.Screen->WriteScreenshot(options.Screenshot))
         status = 1;
     if (!options.DumpState.empty() && !StateDump::Write(options.DumpState))

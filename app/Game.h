@@ -11,6 +11,7 @@
 #include "engine/platform/FrameRest.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,12 +44,27 @@ private:
         Clock::time_point Last = Clock::now();
         // Microseconds each frame took to update, render and present (--frame-times).
         std::vector<long long> FrameWork;
+        // The loader's share of the assets while the rest waits for the frame after the first.
+        std::optional<GameAssets> LoaderAssets;
     };
 
+    // Throws AudioError.
+    static void OpenAudio(const LaunchOptions& options);
     // Opens the audio device and loads the assets; throws AudioError or SettingsError.
     static GameAssets LoadAudioAndAssets(const LaunchOptions& options);
-    // Each scene's builder logs the scene's name as it builds it.
-    static void RegisterScenes(const GameAssets& assets);
+    // The main scene's settings that the launch options override.
+    static void FollowOptions(GameAssets& assets, const LaunchOptions& options);
+    // Only what the loader scene needs; throws SettingsError.
+    static GameAssets LoadLoaderAssets(const LaunchOptions& options);
+    // Opens the audio device, loads the rest of the assets and registers the scenes that need them;
+    // false (with a message) on a failure.
+    static bool LoadTheRest(FrameRun& run);
+    // Runs `load`; false, with the message logged, when it throws AudioError or SettingsError.
+    static bool ReportLoadFailure(const std::function<void()>& load);
+    static int FirstScene(const LaunchOptions& options);
+    static void SetReviewPrompt(const GameAssets& assets);
+    // Every scene but the loader's; each builder logs the scene's name as it builds it.
+    static void RegisterScenesAfterLoader(const GameAssets& assets);
     // The cloud services from the services settings; false (with a message) for bad settings.
     static bool StartServices(const LaunchOptions& options);
     static bool ShouldStop(const LaunchOptions& options, int framesRun);

@@ -27,4 +27,14 @@ struct GameAssets {
 
     // Throws engine::SettingsError for the first bad file or field; the game must not start then.
     static GameAssets Load(const std::filesystem::path& assetsDir);
+    // What the loader scene needs, for a first frame that need not wait for the rest: every settings
+    // file but the audio's (Audio stays none) and the loader's images. Throws as Load does.
+    static GameAssets LoadForLoader(const std::filesystem::path& assetsDir);
+    // These assets with the rest loaded: the sounds (the audio device must be open) and the whole UI,
+    // whose images already loaded are kept. Throws as Load does.
+    GameAssets WithTheRest(const std::filesystem::path& assetsDir) const;
+
+private:
+    // Every settings file, the sounds only when `audio` is set.
+    static GameAssets LoadSettings(const std::filesystem::path& assetsDir, bool audio);
 };

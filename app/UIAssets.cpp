@@ -21,6 +21,7 @@ constexpr const char* kSpriteNames[] = {
     "panel_options",  "panel_name",        "input_field",
     "panel_settings", "button_new_puzzle", "button_my_puzzles",
 };
+constexpr const char* kLoaderSpriteNames[] = {"logo", "loader_background"};
 
 std::shared_ptr<engine::Texture2D> LoadSprite(const std::filesystem::path& file) {
     std::string error;
@@ -44,6 +45,30 @@ std::shared_ptr<engine::Font> LoadFont(const std::filesystem::path& file) {
     return font;
 }
 
+// The images decode on worker threads (where the platform has them), which cuts the start-up time by most of
+// their decoding. Every decode finishes before the first failure is thrown, so that no worker outlives the
+// call.
+template <typename Names>
+void LoadSprites(const std::filesystem::path& assetsDir, const Names& names, const UIAssets* loaded,
+                 UIAssets& ui, bool fonts) {
+    std::vector<std::pair<std::string, std::future<std::shared_ptr<engine::Texture2D>>>> decoded;
+    for (const char* name : names) {
+        if (auto sprite = loaded ? loaded->Sprite(name) : nullptr)
+            ui.Sprites[name] = std::move(sprite);
+        else
+            decoded.emplace_back(name, std::async(engine::Concurrency::AsyncLaunch(), LoadSprite,
+                                                  assetsDir / "ui" / (std::string(name) + ".png")));
+    }
+    if (fonts) {
+        ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
+        ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");
+    }
+    for (auto& sprite : decoded)
+        sprite.second.wait();
+    for (auto& [name, sprite] : decoded)
+        ui.Sprites[name] = sprite.get();
+}
+
 } // namespace
 
 std::shared_ptr<engine::Texture2D> UIAssets::Sprite(const std::string& name) const {
@@ -51,20 +76,14 @@ std::shared_ptr<engine::Texture2D> UIAssets::Sprite(const std::string& name) con
     return found == Sprites.end() ? nullptr : found->second;
 }
 
-// The images decode on worker threads (where the platform has them), which cuts the start-up time by most of
-// their decoding.
-UIAssets UIAssets::Load(const std::filesystem::path& assetsDir) {
-    std::vector<std::future<std::shared_ptr<engine::Texture2D>>> decoded;
-    for (const char* name : kSpriteNames)
-        decoded.push_back(std::async(engine::Concurrency::AsyncLaunch(), LoadSprite,
-                                     assetsDir / "ui" / (std::string(name) + ".png")));
+UIAssets UIAssets::Load(const std::filesystem::path& assetsDir, const UIAssets* loaded) {
     UIAssets ui;
-    ui.Regular = LoadFont(assetsDir / "fonts/DejaVuSans.ttf");
-    ui.Bold = LoadFont(assetsDir / "fonts/DejaVuSans-Bold.ttf");
-    // Every decode finishes before the first failure is thrown, so that no worker outlives the call.
-    for (auto& sprite : decoded)
-        sprite.wait();
-    for (size_t i = 0; i < decoded.size(); ++i)
-        ui.Sprites[kSpriteNames[i]] = decoded[i].get();
+    LoadSprites(assetsDir, kSpriteNames, loaded, ui, true);
+    return ui;
+}
+
+UIAssets UIAssets::LoadLoaderImages(const std::filesystem::path& assetsDir) {
+    UIAssets ui;
+    LoadSprites(assetsDir, kLoaderSpriteNames, nullptr, ui, false);
     return ui;
 }

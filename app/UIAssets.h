@@ -22,5 +22,9 @@ struct UIAssets {
     std::shared_ptr<engine::Texture2D> Sprite(const std::string& name) const;
 
     // Throws engine::SettingsError naming the first file that is missing or cannot be decoded.
-    static UIAssets Load(const std::filesystem::path& assetsDir);
+    // Images already in `loaded` are taken from it instead of being decoded again.
+    static UIAssets Load(const std::filesystem::path& assetsDir, const UIAssets* loaded = nullptr);
+    // Only what the loader scene draws (its images; no fonts), for a first frame that need not wait
+    // for the rest.
+    static UIAssets LoadLoaderImages(const std::filesystem::path& assetsDir);
 };
