@@ -116,12 +116,11 @@
       context.drawImage(bitmap, 0, 0, w, h);
       bitmap.close();
       var pixels = context.getImageData(0, 0, w, h).data;
-      var address = Module._malloc(pixels.length);
+      var address = Module._fragmora_photo_buffer(w, h);
       if (!address) { photoFailed(name, 2, 'out of memory'); return; }
       HEAPU8.set(pixels, address);
-      Module.ccall('fragmora_photo_pixels', null, ['number', 'number', 'number', 'number', 'number', 'string'],
-                   [address, w, h, width, height, name]);
-      Module._free(address);
+      Module.ccall('fragmora_photo_pixels', null, ['number', 'number', 'number', 'number', 'string'],
+                   [w, h, width, height, name]);
     }, function (error) {
       if (error && error.name === 'NotReadableError') { photoFailed(name, 2, error.message); return; }
       // What the browser could not decode is damaged when it starts like a picture, by its content

@@ -35,13 +35,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fragmora_photo_arriving(const char* name) {
         listener->OnPhotoArriving(name ? name : "");
 }
 
-// The browser's pixels (RGBA8, top row first, upright), reduced from sourceWidth x sourceHeight.
-extern "C" EMSCRIPTEN_KEEPALIVE void fragmora_photo_pixels(const std::uint8_t* rgba, int width, int height,
-                                                           int sourceWidth, int sourceHeight,
-                                                           const char* name) {
-    std::vector<std::uint8_t> pixels;
-    if (rgba && width > 0 && height > 0)
-        pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+namespace {
+
+// The page writes the browser's pixels straight into this buffer, which the photo then takes over:
+// a phone's memory holds them once, not twice.
+std::vector<std::uint8_t> s_PageBuffer;
+
+} // namespace
+
+// Room for width x height RGBA8 pixels, for the page to fill; null when the size makes no sense.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint8_t* fragmora_photo_buffer(int width, int height) {
+    s_PageBuffer.clear();
+    if (width <= 0 || height <= 0 || width > engine::Texture2D::kMaxSize ||
+        height > engine::Texture2D::kMaxSize)
+        return nullptr;
+    s_PageBuffer.resize(static_cast<std::size_t>(width) * height * 4);
+    return s_PageBuffer.data();
+}
+
+// The browser's pixels in that buffer (RGBA8, top row first, upright), reduced from sourceWidth x
+// sourceHeight.
+extern "C" EMSCRIPTEN_KEEPALIVE void fragmora_photo_pixels(int width, int height, int sourceWidth,
+                                                           int sourceHeight, const char* name) {
+    std::vector<std::uint8_t> pixels = std::move(s_PageBuffer);
+    s_PageBuffer = {};
     engine::PhotoPicker::Deliver(
         engine::PhotoDecoder::FromPixels(width, height, std::move(pixels), name ? name : "",
                                          engine::PhotoPicker::PictureSize(), sourceWidth, sourceHeight));
