@@ -364,6 +364,81 @@ async function playWithServices() {
   }
 }
 
+// A puzzle of the player's own photo, made in the page as a person makes it: the new-puzzle button
+// opens the browser's file picker, the chosen photo shows under its frame, "Make puzzle" cuts and
+// packs it at the offered difficulty into a level that starts in play, and after a reload it is
+// still in the page's storage and read back without a warning (my-puzzles.png: after its button).
+// Taps at the buttons' places on a 390 x 844 phone (the UI's 1080-unit width scaled to the screen).
+async function makeAPuzzleOfAPhotoInThePage() {
+  const unit = 390 / 1080;
+  const fromTopRight = (x, y) => [390 - x * unit, y * unit];
+  const fromCentre = (x, y) => [195 + x * unit, 422 - y * unit];
+  const newPuzzle = fromTopRight(182 + 66, 34 + 66), myPuzzles = fromTopRight(330 + 66, 34 + 66);
+  const make = fromCentre(0, -650);
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  let from = log.length;
+  await page.goto(base + '?seed=5', { waitUntil: 'load' });
+  await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const photo = path.join(options.out, 'own-photo.jpg');
+  const jpeg = await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4000, 3000);
+    const context = canvas.getContext('2d');
+    for (let i = 0; i < 12; ++i) {
+      context.fillStyle = `hsl(${i * 30}, 70%, 55%)`;
+      context.fillRect((i % 4) * 1000, Math.floor(i / 4) * 1000, 1000, 1000);
+    }
+    const bytes = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 })).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  fs.writeFileSync(photo, Buffer.from(jpeg, 'base64'));
+  from = log.length;
+  const chooser = page.waitForFileChooser({ timeout: 20_000 }).catch(() => null);
+  await page.touchscreen.tap(...newPuzzle);
+  const picker = await chooser;
+  check('the new-puzzle button opens the browser\'s file picker for images',
+    picker !== null && picker.isMultiple() === false, picker && 'accepts ' + (await page.$eval('#photo-input', (i) => i.accept)));
+  if (!picker) {
+    await context.close();
+    return;
+  }
+  const chosenAt = Date.now();
+  await picker.accept([photo]);
+  const received = await waitForLog(/Photo received: "own-photo\.jpg"/, from, 60_000).then(() => true, () => false);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await page.screenshot({ path: path.join(options.out, 'framing.png') });
+  await page.touchscreen.tap(...make);
+  const saved = await waitForLog(/My puzzle (\S+) is saved/, from, 400_000).then((line) => line, () => null);
+  const started = saved && await waitForLog(/ReportLevelStarted/, log.indexOf(saved), 60_000).then(() => true, () => false);
+  // A figure, not a check: photo chosen to the first frame of its puzzle.
+  figures.photoChosenToPuzzleMs = started ? Date.now() - chosenAt : null;
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await page.screenshot({ path: path.join(options.out, 'own-puzzle.png') });
+  check('the chosen photo is framed, cut, packed and starts as a puzzle in play', received && started,
+    { received, saved, started });
+  const id = saved && saved.match(/My puzzle (\S+) is saved/)[1];
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  const kept = id && await storedFile(page, `puzzles/${id}.txt`).then((text) => Boolean(text), () => false);
+
+  from = log.length;
+  await page.reload({ waitUntil: 'load' });
+  await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const keptAfterReload = id && await storedFile(page, `puzzles/${id}.txt`).then((text) => Boolean(text), () => false);
+  await page.touchscreen.tap(...myPuzzles);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await page.screenshot({ path: path.join(options.out, 'my-puzzles.png') });
+  const damaged = log.slice(from).some((line) => /My puzzle .* is damaged/.test(line));
+  check('after a reload the puzzle is still in the page\'s storage and is read back without a warning',
+    kept && keptAfterReload && !damaged, { id, kept, keptAfterReload, damaged });
+  fs.rmSync(photo, { force: true });
+  await page.close();
+  await context.close();
+}
+
 let status = 1;
 try {
   // 1. Two levels by autoplay, from a first visit.
@@ -565,6 +640,7 @@ try {
 
   // 6. A photo of the player's own through the page's file input.
   await choosePhotoThroughTheFileInput();
+  await makeAPuzzleOfAPhotoInThePage();
 
   // 7. The system's wish for less motion reaches the game.
   const motion = await reducedMotionFollowsTheSystem();
