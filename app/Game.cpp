@@ -28,6 +28,7 @@
 #include "engine/platform/Concurrency.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/PageProbe.h"
 #include "services/CloudAnalyticsMicrosystem.h"
 #include "services/CloudServices.h"
 #include "services/StoreReviewClient.h"
@@ -167,6 +168,7 @@ int Game::Run(const LaunchOptions& options) {
         return 1;
     if (!restAfterFirstFrame)
         SetReviewPrompt(assets);
+    engine::PageProbe::SetStateProvider(StateDump::ToJson);
     if (options.Create)
         assets.MainScene.CreationMode = true;
     auto run = std::make_shared<FrameRun>(options);

@@ -24,9 +24,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/OutlineGraphic.h"
+#include "engine/ui/RectTransform.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/HintGlow.h"
 #include "playground/InputManager.h"
+#include "playground/KeyboardPlay.h"
 #include "playground/LevelSerializationSystem.h"
 #include "playground/PicturePreview.h"
 #include "playground/PlaygroundController.h"
@@ -126,6 +129,17 @@ PicturePreview* MakePicturePreview(engine::Transform& playground, const MainScen
     return preview;
 }
 
+// The keyboard's play and its ring of focus, drawn over every canvas but the loading one, in screen
+// pixels. Made before the input layer, so that the keys see a touch first.
+void MakeKeyboardPlay() {
+    constexpr int kAboveEveryPanel = 90;
+    SceneObject* object = SceneObject::Create("FocusRing");
+    object->AddComponent<engine::RectTransform>();
+    object->AddComponent<engine::Canvas>()->SortingOrder = kAboveEveryPanel;
+    auto* ring = object->AddComponent<engine::OutlineGraphic>();
+    MakeController<KeyboardPlay>("KeyboardPlay")->Ring = ring;
+}
+
 } // namespace
 
 void MainScene::Build(const GameAssets& assets) {
@@ -160,6 +174,8 @@ void MainScene::Build(const GameAssets& assets) {
     MainScenePacking::Build(*MakeController<PackingEngine>("PackingEngine"), settings,
                             assets.Presentation ? assets.Presentation->OutsideBoardScale : 1.0f,
                             assets.Presentation ? assets.Presentation->BoardScale : 1.0f);
+    if (!settings.CreationMode)
+        MakeKeyboardPlay();
     MakeController<InputManager>("InputManager");
     engine::Canvas* ui = MainSceneUI::Build(assets);
     CreationPanel::Build(assets);

@@ -91,7 +91,8 @@ SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wir
     }
 
     ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",
-                  Call(wiring.Options, &OptionsController::ShowOptions));
+                  Call(wiring.Options, &OptionsController::ShowOptions))
+        ->AccessibleName = engine::Tr("Options");
 
     if (!creationMode) {
         engine::Button* hint =
@@ -105,6 +106,11 @@ SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wir
                 if (PicturePreview* preview = PicturePreview::ActiveInstance())
                     preview->Toggle();
             });
+        // A finger holds the picture up; the mouse and the keyboard switch it on and off.
+        look->SetHoldListener([](bool held) {
+            if (PicturePreview* preview = PicturePreview::ActiveInstance())
+                held ? preview->Show() : preview->Hide();
+        });
         AddCaption(ui, *look, engine::Tr("Picture"), 34, kWhite);
         engine::Button* undo =
             ui.MakeButton("UndoButton", root, {kTopLeft, {34, -288}, {200, 84}}, "button_debug", [] {
@@ -162,9 +168,11 @@ SceneObject* BuildRating(const UIFactory& ui, Transform& panel, const Wiring& wi
     ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, engine::Tr("Did you like this picture?"), 38,
              false, kSoftWhite);
     ui.MakeButton("LikeButton", Of(*row), {kBottom, {-112, 0}, {170, 170}}, "button_like",
-                  Call(wiring.UI, &UIManager::LikeLevel));
+                  Call(wiring.UI, &UIManager::LikeLevel))
+        ->AccessibleName = engine::Tr("Like");
     ui.MakeButton("DislikeButton", Of(*row), {kBottom, {112, 0}, {170, 170}}, "button_dislike",
-                  Call(wiring.UI, &UIManager::DislikeLevel));
+                  Call(wiring.UI, &UIManager::DislikeLevel))
+        ->AccessibleName = engine::Tr("Dislike");
     return &row->GetSceneObject();
 }
 
@@ -240,7 +248,8 @@ SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wirin
                                         "button_sound_off", toggle);
     AddCaption(ui, *off, engine::Tr("Sound off"), 46, kWhite, {40, 2});
     ui.MakeButton("CloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
-                  "button_close", Call(wiring.Options, &OptionsController::HideOptions));
+                  "button_close", Call(wiring.Options, &OptionsController::HideOptions))
+        ->AccessibleName = engine::Tr("Close");
     // A new language shows once the scene is built again in it.
     engine::Button* language =
         ui.MakeButton("LanguageButton", Of(*card), {kTop, {0, -kShadow - 306}, {520, 104}}, "button_plain",

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "playground/KeyboardPlay.h"
 
 #include <memory>
 
@@ -66,4 +67,6 @@ void ReviewDialog::Show(const UIAssets* assets, std::function<void(bool rateNow)
         ui.Label("Caption", button->GetTransform(), {kCentre, {0, 0}, {600, 130}}, engine::Tr(choice.Caption),
                  48, true, kInk);
     }
+    if (KeyboardPlay* keys = KeyboardPlay::ActiveInstance())
+        keys->FocusFirstControlIn(root);
 }

@@ -39,7 +39,7 @@ function(fragmora_web_program target)
     "--exclude-file=*.ppm"
     "--pre-js=${CMAKE_SOURCE_DIR}/web/prerun.js"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fragmora_page_hidden,_fragmora_photo_arriving,_fragmora_photo_buffer,_fragmora_photo_pixels,_fragmora_photo_failed,_fragmora_http_done
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fragmora_page_hidden,_fragmora_photo_arriving,_fragmora_photo_buffer,_fragmora_photo_pixels,_fragmora_photo_failed,_fragmora_http_done,_fragmora_state
     -sEXPORTED_RUNTIME_METHODS=ccall)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/web/prerun.js")

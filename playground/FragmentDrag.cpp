@@ -10,6 +10,7 @@
 #include "playground/FullBoardCheck.h"
 #include "playground/InputManager.h"
 #include "playground/LevelLayoutKeeper.h"
+#include "playground/PlayAnnouncer.h"
 #include "playground/PlaygroundController.h"
 #include "playground/PlaygroundSounds.h"
 #include "playground/PutDownRules.h"
@@ -45,6 +46,8 @@ void FragmentDrag::PickUp(FragmentController& fragment) const {
     fragment.SetPuzzleStatus(PuzzleStatus::Dragged);
     p.m_FragmentRenderPriority.MoveToEnd(&fragment);
     p.UpdateFragmentRenderPriority();
+    if (!p.CreationMode)
+        PlayAnnouncer(p).PickedUp(fragment);
 }
 
 void FragmentDrag::Follow() const {
@@ -67,7 +70,9 @@ void FragmentDrag::Follow() const {
 void FragmentDrag::Release() const {
     PlaygroundController& p = m_Playground;
     if (FragmentController* fragment = p.m_GameplayActiveFragment.Get()) {
-        switch (PutDownRules(p.m_PositionToTile, p.m_FragmentsOnBoard).OnRelease(*fragment)) {
+        const PutDownRules::Outcome outcome =
+            PutDownRules(p.m_PositionToTile, p.m_FragmentsOnBoard).OnRelease(*fragment);
+        switch (outcome) {
         case PutDownRules::Outcome::OnBoard:
             p.m_PutDowns.Record(*fragment, p.m_GameplayLastPositionOfActiveFragment,
                                 p.m_GameplayLastPositionWasOnBoard);
@@ -83,6 +88,8 @@ void FragmentDrag::Release() const {
             break;
         }
         p.m_GameplayActiveFragment = nullptr;
+        if (!p.CreationMode)
+            PlayAnnouncer(p).PutDown(*fragment, outcome);
         // Every put-down is kept at once: a phone may end the game at any moment.
         LevelLayoutKeeper(p).Save();
     }

@@ -136,6 +136,8 @@ private:
     friend class TapPlacement;
     // Reads and lays out the placements of the level in progress.
     friend class LevelLayoutKeeper;
+    // Carries a fragment over the board cell by cell for the keyboard, on the keyboard fields below.
+    friend class KeyboardCarry;
 
     PutDownRules Rules() const { return {m_PositionToTile, m_FragmentsOnBoard}; }
     void TakeFragmentOfBoardOrOutside(FragmentController& fragment);
@@ -172,6 +174,10 @@ private:
     engine::Ref<PuzzleTile> m_TapPressedTile;
     engine::Vector3 m_TapPressScreenPosition;
     bool m_TapPressedSelected = false;
+    // The fragment the keyboard carries, and the cell its first tile lies on.
+    engine::Ref<FragmentController> m_KeyCarried;
+    int m_KeyCarryX = 0;
+    int m_KeyCarryY = 0;
     PutDownHistory m_PutDowns;
     engine::Vector3 m_RestPosition;
     engine::Vector3 m_PositionAtCompletion;

@@ -5,6 +5,7 @@
 #include "playground/FragmentDrag.h"
 #include "playground/FragmentLift.h"
 #include "playground/InputManager.h"
+#include "playground/PlayAnnouncer.h"
 #include "playground/PlaygroundController.h"
 #include "playground/SelectionOutline.h"
 
@@ -82,6 +83,7 @@ void TapPlacement::Select(FragmentController& fragment) const {
     engine::Transform& transform = fragment.GetTransform();
     transform.SetPosition(transform.Position() + Vector3(0, kSelectionLift, 0));
     SelectionOutline::Show(fragment);
+    PlayAnnouncer(p).PickedUp(fragment);
 }
 
 void TapPlacement::Deselect() const {

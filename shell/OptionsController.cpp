@@ -6,6 +6,7 @@
 #include "engine/Translations.h"
 #include "engine/ui/Text.h"
 #include "playground/InputManager.h"
+#include "playground/KeyboardPlay.h"
 #include "shell/AudioManager.h"
 #include "shell/GalleryController.h"
 
@@ -46,6 +47,8 @@ void OptionsController::ShowOptions() {
     Show(OptionsPanelRoot, true);
     if (InputManager* input = InputManager::ActiveInstance())
         input->StartBlockingInput(kBlockReason);
+    if (KeyboardPlay* keys = KeyboardPlay::ActiveInstance(); keys && OptionsPanelRoot)
+        keys->FocusFirstControlIn(*OptionsPanelRoot);
 }
 
 void OptionsController::HideOptions() {

@@ -1,8 +1,7 @@
 #include "shell/TilesHomeLabel.h"
 
 #include "core/Board.h"
-#include "core/FragmentController.h"
-#include "core/PuzzleTile.h"
+#include "core/TilesHomeCount.h"
 #include "engine/ui/Text.h"
 
 std::string TilesHomeLabel::Format(int home, int all) {
@@ -14,14 +13,7 @@ void TilesHomeLabel::Update() {
     engine::Text* text = MyText.Get();
     if (!board || !text)
         return;
-    int home = 0, all = 0;
-    for (const FragmentController* fragment : board->Fragments()) {
-        const bool onBoard = fragment->PuzzleStatus() == PuzzleStatus::LayingOnBoard;
-        for (const PuzzleTile* tile : fragment->GetAllTiles()) {
-            ++all;
-            home += onBoard && tile->CurrentBoardHash() == tile->FinalBoardHash();
-        }
-    }
+    const auto [home, all] = TilesHomeCount::Of(*board);
     if (home == m_Home && all == m_All)
         return;
     m_Home = home;

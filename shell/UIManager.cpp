@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/InputManager.h"
+#include "playground/KeyboardPlay.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -44,6 +45,8 @@ void UIManager::Update() {
 
 void UIManager::ShowEndLevelPanel() {
     Show(EndLevelPanel, true);
+    if (KeyboardPlay* keys = KeyboardPlay::ActiveInstance(); keys && EndLevelPanel)
+        keys->FocusFirstControlIn(*EndLevelPanel);
 }
 
 void UIManager::LikeLevel() {

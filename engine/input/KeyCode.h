@@ -49,6 +49,10 @@ enum class KeyCode : int {
     Delete = 127,
     // Keys without a character.
     F12 = 1012,
+    RightArrow = 1100,
+    LeftArrow,
+    DownArrow,
+    UpArrow,
 };
 
 // The modifier keys held with a key, as a set of bits.

@@ -32,8 +32,20 @@ Vector2 MousePixels(Uint32 windowId, int x, int y) {
 }
 
 KeyCode ToKeyCode(SDL_Keycode sym) {
-    if (sym == SDLK_F12)
+    switch (sym) {
+    case SDLK_F12:
         return KeyCode::F12;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    default:
+        break;
+    }
     bool letter = sym >= SDLK_a && sym <= SDLK_z;
     bool digit = sym >= SDLK_0 && sym <= SDLK_9;
     bool named = sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_RETURN || sym == SDLK_ESCAPE ||
@@ -47,6 +59,11 @@ bool TypesText(const SDL_Keysym& key) {
     if (key.mod & (KMOD_CTRL | KMOD_GUI))
         return false;
     return (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) || sym == SDLK_SPACE;
+}
+
+// An arrow held down goes on moving what it moves; every other key counts once per press.
+bool Repeats(SDL_Keycode sym) {
+    return sym == SDLK_RIGHT || sym == SDLK_LEFT || sym == SDLK_DOWN || sym == SDLK_UP;
 }
 
 KeyModifiers ModifiersOf(const SDL_Keysym& key) {
@@ -129,7 +146,8 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
         // While a text field takes the typing, keys that type a character are text, not the game's
         // keys (D); the field's own editing keys (Backspace, Return, Escape) still reach it.
-        if (!event.key.repeat && !(TextInput::IsActive() && TypesText(event.key.keysym)))
+        if ((!event.key.repeat || Repeats(event.key.keysym.sym)) &&
+            !(TextInput::IsActive() && TypesText(event.key.keysym)))
             if (KeyCode key = ToKeyCode(event.key.keysym.sym); key != KeyCode::None)
                 Input::Post(InputEvent::KeyPress(key, ModifiersOf(event.key.keysym)));
         break;

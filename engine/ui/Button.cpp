@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -24,18 +25,31 @@ void Button::Click() {
 void Button::OnPointerDown() {
     if (Graphic* graphic = Tinted())
         graphic->SetStateTint(PressedTint);
+    if (m_OnHold && EventSystem::PressIsTouch()) {
+        m_Holding = true;
+        m_OnHold(true);
+    }
 }
 
 void Button::OnPointerUp(bool inside) {
     if (Graphic* graphic = Tinted())
         graphic->SetStateTint(Color::White());
-    if (inside)
+    if (m_Holding) {
+        m_Holding = false;
+        if (m_OnHold)
+            m_OnHold(false);
+    } else if (inside)
         Click();
 }
 
 void Button::OnDisable() {
     if (Graphic* graphic = Tinted())
         graphic->SetStateTint(Color::White());
+    if (m_Holding) {
+        m_Holding = false;
+        if (m_OnHold)
+            m_OnHold(false);
+    }
 }
 
 } // namespace engine

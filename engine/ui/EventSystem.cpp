@@ -43,7 +43,49 @@ Graphic* HitIn(const Canvas& canvas, Vector2 screen) {
     return nullptr;
 }
 
+// A canvas rectangle in screen pixels: pixel = canvas point × scale factor + half the pixel size.
+Rect ToScreen(const Canvas& canvas, Rect area) {
+    const float scale = canvas.ScaleFactor();
+    const Vector2 half = canvas.PixelSize() / 2;
+    return {area.x * scale + half.x, area.y * scale + half.y, area.width * scale, area.height * scale};
+}
+
+void AddReachable(const Canvas& canvas, std::vector<EventSystem::ControlOnScreen>& out) {
+    std::vector<CanvasRenderer::Item> items;
+    CanvasRenderer::Collect(canvas, items);
+    for (const CanvasRenderer::Item& item : items) {
+        if (!item.Target->RaycastTarget)
+            continue;
+        Selectable* control = item.Target->GetSceneObject().GetComponentInParent<Selectable>();
+        if (!control || !control->IsInteractive())
+            continue;
+        bool known = false;
+        for (const EventSystem::ControlOnScreen& seen : out)
+            known = known || seen.Control == control;
+        const Rect screen = ToScreen(canvas, item.Placement.CanvasRect());
+        if (!known && EventSystem::ControlAt(screen.Center()) == control)
+            out.push_back({control, screen});
+    }
+}
+
 } // namespace
+
+std::vector<EventSystem::ControlOnScreen> EventSystem::ReachableControls() {
+    std::vector<ControlOnScreen> controls;
+    std::vector<const Canvas*> overlays;
+    CanvasRenderer::OverlayCanvases(overlays);
+    for (const Canvas* canvas : overlays)
+        AddReachable(*canvas, controls);
+    for (const Canvas* canvas : Canvas::AllCanvases())
+        if (canvas->IsRootCanvas() && canvas->RenderMode == CanvasRenderMode::ScreenSpaceCamera &&
+            canvas->WorldCamera)
+            AddReachable(*canvas, controls);
+    return controls;
+}
+
+bool EventSystem::PressIsTouch() {
+    return S().PressActive && S().Finger != InputEvent::kMousePointer;
+}
 
 void EventSystem::ProcessFrame() {
     State& s = S();

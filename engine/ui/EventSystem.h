@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/Vector2.h"
+#include "engine/ui/Rect.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -25,8 +27,20 @@ public:
     // is not interactive.
     static Selectable* ControlAt(Vector2 screen);
 
+    // A control with its rectangle on screen, in pixels from the lower left.
+    struct ControlOnScreen {
+        Selectable* Control = nullptr;
+        Rect Screen;
+    };
+    // The interactive controls that a press at their centre reaches (not hidden, not under a panel
+    // or a dimmed layer), each once, in the order their canvases are drawn and, within a canvas, in
+    // hierarchy order: the keyboard's order of focus.
+    static std::vector<ControlOnScreen> ReachableControls();
+
     // The control the current touch went down on, until it ends.
     static Selectable* Pressed();
+    // The current press is a finger's, not the mouse's.
+    static bool PressIsTouch();
     static InputField* Focused();
     // Gives an input field the focus (null: none), ending the editing of the one that had it.
     static void SetFocus(InputField* field);

@@ -48,6 +48,8 @@ public:
     bool AllSelected() const { return m_AllSelected; }
 
     void OnPointerUp(bool inside) override;
+    // The keyboard's Enter starts the editing, as a click does.
+    void OnSubmit() override { ActivateInputField(); }
 
 protected:
     void Start() override { Refresh(); }
