@@ -176,7 +176,7 @@ void KeyboardPlay::DrawRing(const PlaygroundController& playground) {
         return;
     std::vector<engine::OutlineGraphic::Segment> segments;
     const float height = static_cast<float>(engine::Screen::Height());
-    ring->BrightWidth = std::max(2.0f, height / 420);
+    ring->BrightWidth = std::max(2.0f, height / 300);
     ring->DarkWidth = ring->BrightWidth * 2.5f;
     if (m_InUse) {
         const FragmentController* fragment = m_Focus.Fragment.Get();

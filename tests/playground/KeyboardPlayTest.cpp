@@ -1,5 +1,6 @@
 #include "playground/PlayTest.h"
 
+#include "app/MainSceneUI.h"
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/SceneObject.h"
@@ -99,6 +100,9 @@ TEST_F(KeyboardPlayTest, ALevelIsCompletedByKeysAlone) {
     EXPECT_EQ(CountSounds(Sounds().DragStart), 4);
     EXPECT_EQ(CountSounds(Sounds().WrongPlacement), 0);
     EXPECT_EQ(ScreenReader::LastAnnouncement(), "Fragment 4 of 4 on the board; the picture is whole!");
+    Frames(1);
+    EXPECT_EQ(FocusedName(), MainSceneUI::kNextLevelButton) << "the end panel takes the focus";
+    EXPECT_FALSE(Keys().Ring->Segments().empty());
 }
 
 TEST_F(KeyboardPlayTest, EachPickUpAndPutDownIsAnnounced) {
@@ -200,4 +204,28 @@ TEST_F(KeyboardPlayTest, TheTopBarAndThePanelsArePressedFromTheKeyboard) {
     EXPECT_FALSE(InputManager::ActiveInstance()->IsInputBlocked());
     Press(KeyCode::Tab);
     EXPECT_EQ(Keys().FocusedFragment(), FragmentOf(0));
+}
+
+// A finger holds the picture up while it stays on the button; the mouse switches it on and off.
+TEST_F(KeyboardPlayTest, AFingerHoldsThePictureUpAndTheMouseSwitchesIt) {
+    engine::Rect look;
+    for (const engine::EventSystem::ControlOnScreen& control : engine::EventSystem::ReachableControls())
+        if (control.Control->GetSceneObject().Name() == "LookButton")
+            look = control.Screen;
+    ASSERT_GT(look.width, 0);
+    PicturePreview& preview = *PicturePreview::ActiveInstance();
+    engine::Input::Post(InputEvent::Down(4, look.Center()));
+    Frames(3);
+    EXPECT_TRUE(preview.IsShown());
+    engine::Input::Post(InputEvent::Up(4, look.Center()));
+    Frames(1);
+    EXPECT_FALSE(preview.IsShown()) << "released: it fades back";
+
+    for (const bool shown : {true, false}) {
+        engine::Input::Post(InputEvent::Down(InputEvent::kMousePointer, look.Center()));
+        Frames(2);
+        engine::Input::Post(InputEvent::Up(InputEvent::kMousePointer, look.Center()));
+        Frames(2);
+        EXPECT_EQ(preview.IsShown(), shown);
+    }
 }

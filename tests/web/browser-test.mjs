@@ -7,7 +7,8 @@
 // the services on a local store of its own (scripts/s3-local on $FRAGMORA_WEB_TEST_STORE_PORT,
 // default 18115): two levels whose events the bucket holds once each, read back with boto3, a
 // remote value in force, and with the store down a level that still plays and whose events reach
-// the store on the next visit; and the page starting again with the server gone (its offline copy).
+// the store on the next visit; a level completed by taps alone, each pick-up and put-down heard in
+// the page's live region; and the page starting again with the server gone (its offline copy).
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR]
 //
@@ -241,6 +242,75 @@ async function choosePhotoThroughTheFileInput() {
     refused !== null && refused.includes('"notes.jpg" is not a picture'), refused);
   fs.rmSync(photo, { force: true });
   fs.rmSync(notes, { force: true });
+}
+
+// --- A level by taps alone, and what a screen reader hears of it ---
+
+const readState = async (page) => JSON.parse(await page.evaluate(() => Module.ccall('fragmora_state', 'string', [], [])));
+
+// Every text the game writes into the live region, in order, kept by the page from now on.
+const listenToAnnouncements = (page) => page.evaluate(() => {
+  window.fragmoraHeard = [];
+  const region = document.getElementById('announcer');
+  new MutationObserver(() => { if (region.textContent) fragmoraHeard.push(region.textContent); })
+    .observe(region, { childList: true, characterData: true, subtree: true });
+  return region.getAttribute('aria-live');
+});
+const heard = (page) => page.evaluate(() => window.fragmoraHeard.slice());
+
+// Taps, each a press and a release at one point with no motion between: one on a tile of a
+// fragment that is not home (a spot no other fragment covers), one on the cell where that tile
+// belongs. The state's rectangles are in device pixels from the top left.
+async function playLevelByTaps(page) {
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const centre = (rect) => [(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2];
+  const inside = (point, rect) => point[0] > rect[0] && point[0] < rect[2] && point[1] > rect[1] && point[1] < rect[3];
+  const tap = async (point) => { await page.touchscreen.tap(point[0] / ratio, point[1] / ratio); await pause(250); };
+  let taps = 0;
+  for (let round = 0; round < 40; ++round) {
+    const state = await readState(page);
+    if (state.levelIsComplete) return { complete: true, taps };
+    const [bx0, by0, bx1, by1] = state.boardScreenRect;
+    const [columns, rows] = state.boardSize;
+    const home = (hash) => [bx0 + (Math.floor(hash / 100) + 0.5) * (bx1 - bx0) / columns,
+      by1 - ((hash % 100) + 0.5) * (by1 - by0) / rows];
+    const rects = state.fragments.flatMap((fragment, index) => fragment.tileRects.map((rect) => ({ index, rect })));
+    let choice = null;
+    state.fragments.forEach((fragment, index) => {
+      if (choice || (fragment.status === 'LayingOnBoard' && fragment.tileRects.every((rect, t) =>
+        inside(home(fragment.tiles[t]), rect)))) return;
+      fragment.tileRects.forEach((rect, t) => {
+        const point = centre(rect);
+        if (!choice && rects.every((other) => other.index === index || !inside(point, other.rect)))
+          choice = { index, point, tile: fragment.tiles[t] };
+      });
+    });
+    if (!choice) return { complete: false, taps, stuck: 'no fragment free to tap' };
+    await tap(choice.point);
+    await tap(home(choice.tile));
+    taps += 2;
+  }
+  return { complete: (await readState(page)).levelIsComplete, taps };
+}
+
+async function checkLevelByTaps() {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, true);
+  const start = log.length;
+  await page.goto(base + '?seed=11', { waitUntil: 'load' });
+  await waitForLog(/Scene 2 \(Main\) is built/, start, kStartTimeout);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const live = await listenToAnnouncements(page);
+  const played = await playLevelByTaps(page);
+  check('a level is completed by taps alone, with no motion between press and release', played.complete, played);
+  const said = await heard(page);
+  const fragments = (await readState(page)).fragments.length;
+  const pickUp = new RegExp(`^Fragment \\d+ of ${fragments} picked up$`);
+  const onBoard = new RegExp(`^Fragment \\d+ of ${fragments} on the board; \\d+ of \\d+ tiles home$`);
+  check('each pick-up and put-down is announced in the page\'s live region',
+    live === 'polite' && said.some((text) => pickUp.test(text)) && said.some((text) => onBoard.test(text)) &&
+    /the picture is whole!$/.test(said[said.length - 1] || ''), { live, heard: said.slice(-6), count: said.length });
   await page.close();
   await context.close();
 }
@@ -650,7 +720,10 @@ try {
   // 8. The services on a store of the test's own, down and up again.
   await playWithServices();
 
-  // 9. With the server gone, the page starts from its offline copy.
+  // 9. A level by taps alone, heard through the live region.
+  await checkLevelByTaps();
+
+  // 10. With the server gone, the page starts from its offline copy.
   await new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
   const offline = await openPhone();

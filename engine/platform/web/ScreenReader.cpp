@@ -12,7 +12,7 @@ void AnnouncePlatform(const std::string& text) {
             var region = document.getElementById('announcer');
             if (!region)
                 return;
-            region.textContent = '';
+            region.textContent = "";
             region.textContent = UTF8ToString($0);
         },
         text.c_str());
