@@ -88,7 +88,7 @@ void FragmentDrag::Release() const {
             break;
         }
         p.m_GameplayActiveFragment = nullptr;
-        if (!p.CreationMode)
+        if (!p.CreationMode && !p.m_ReleaseUntold)
             PlayAnnouncer(p).PutDown(*fragment, outcome);
         // Every put-down is kept at once: a phone may end the game at any moment.
         LevelLayoutKeeper(p).Save();

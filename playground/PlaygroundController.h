@@ -174,6 +174,8 @@ private:
     engine::Ref<PuzzleTile> m_TapPressedTile;
     engine::Vector3 m_TapPressScreenPosition;
     bool m_TapPressedSelected = false;
+    // The release under way ends a tap that selects: no screen reader is told of it.
+    bool m_ReleaseUntold = false;
     // The fragment the keyboard carries, and the cell its first tile lies on.
     engine::Ref<FragmentController> m_KeyCarried;
     int m_KeyCarryX = 0;

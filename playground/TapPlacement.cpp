@@ -5,7 +5,6 @@
 #include "playground/FragmentDrag.h"
 #include "playground/FragmentLift.h"
 #include "playground/InputManager.h"
-#include "playground/PlayAnnouncer.h"
 #include "playground/PlaygroundController.h"
 #include "playground/SelectionOutline.h"
 
@@ -61,6 +60,10 @@ bool TapPlacement::OnPress(PuzzleTile& tile) const {
     return false;
 }
 
+void TapPlacement::QuietRelease(bool quiet) const {
+    m_Playground.m_ReleaseUntold = quiet;
+}
+
 bool TapPlacement::HasSelection() const {
     return m_Playground.m_TapSelected.Get() != nullptr;
 }
@@ -83,7 +86,6 @@ void TapPlacement::Select(FragmentController& fragment) const {
     engine::Transform& transform = fragment.GetTransform();
     transform.SetPosition(transform.Position() + Vector3(0, kSelectionLift, 0));
     SelectionOutline::Show(fragment);
-    PlayAnnouncer(p).PickedUp(fragment);
 }
 
 void TapPlacement::Deselect() const {

@@ -21,7 +21,10 @@ public:
     void OnRelease(Release&& release) const {
         FragmentController* tapped = TappedFragment();
         const bool selectionTap = !tapped && HasSelection();
+        // The press said the fragment was picked up, and the tap keeps it so: its release is not told.
+        QuietRelease(tapped != nullptr);
         release();
+        QuietRelease(false);
         if (tapped)
             Select(*tapped);
         else if (selectionTap)
@@ -37,6 +40,7 @@ public:
 
 private:
     bool HasSelection() const;
+    void QuietRelease(bool quiet) const;
     // The active fragment, when this release ends a tap on it that selects it.
     FragmentController* TappedFragment() const;
     void Select(FragmentController& fragment) const;

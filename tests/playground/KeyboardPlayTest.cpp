@@ -117,6 +117,17 @@ TEST_F(KeyboardPlayTest, EachPickUpAndPutDownIsAnnounced) {
     EXPECT_EQ(ScreenReader::LastAnnouncement(), "Fragment 2 of 4 on the board; 5 of 25 tiles home");
     DragTileTo(200, CellCentre(2, 0) + Vector3(0, -4, 0));
     EXPECT_EQ(ScreenReader::LastAnnouncement(), "Fragment 3 of 4 beside the board; 5 of 25 tiles home");
+    // A tap that selects is told once, as its press picks the fragment up; the tap that puts it down
+    // is told as a put-down.
+    const int before = ScreenReader::Announcements();
+    const Vector3 single = Tile(200)->GetTransform().Position();
+    Down(single);
+    Up(single);
+    EXPECT_EQ(ScreenReader::Announcements(), before + 1);
+    EXPECT_EQ(ScreenReader::LastAnnouncement(), "Fragment 3 of 4 picked up");
+    Down(CellCentre(2, 0));
+    Up(CellCentre(2, 0));
+    EXPECT_EQ(ScreenReader::LastAnnouncement(), "Fragment 3 of 4 on the board; 6 of 25 tiles home");
 }
 
 TEST_F(KeyboardPlayTest, EscapeAndAPutDownOverATakenCellSendTheFragmentBack) {

@@ -294,6 +294,21 @@ async function playLevelByTaps(page) {
   return { complete: (await readState(page)).levelIsComplete, taps };
 }
 
+// The keys reach the game, not the browser: Tab focuses the first fragment, Enter picks it up and
+// Escape sends it back, each heard through the live region.
+async function checkKeysInPage(page, fragments) {
+  const from = (await heard(page)).length;
+  for (const key of ['Tab', 'Enter', 'Escape']) {
+    await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  const said = (await heard(page)).slice(from);
+  const focus = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  check('the keyboard plays in the page: Tab, Enter and Escape are the game\'s and are heard',
+    said[0] === `Fragment 1 of ${fragments}, beside the board` && said[1] === `Fragment 1 of ${fragments} picked up` &&
+    /^Fragment 1 of \d+ sent back; 0 of \d+ tiles home$/.test(said[2] || ''), { said, focus });
+}
+
 async function checkLevelByTaps() {
   const context = await browser.createBrowserContext();
   const page = await openPhone(context, true);
@@ -302,6 +317,7 @@ async function checkLevelByTaps() {
   await waitForLog(/Scene 2 \(Main\) is built/, start, kStartTimeout);
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const live = await listenToAnnouncements(page);
+  await checkKeysInPage(page, (await readState(page)).fragments.length);
   const played = await playLevelByTaps(page);
   check('a level is completed by taps alone, with no motion between press and release', played.complete, played);
   const said = await heard(page);
