@@ -84,7 +84,8 @@ void KeyboardPlay::Update() {
         if (carry.Carried())
             carry.SendBack();
     }
-    if (engine::EventSystem::Focused())
+    // A text field takes the keys, also the Return that ends its editing.
+    if (engine::EventSystem::Focused() || m_TypedLastFrame)
         return;
     if (carry.Carried()) {
         Carry(*playground);
@@ -150,6 +151,7 @@ void KeyboardPlay::Focus(const FocusOrder::Target& target, const PlaygroundContr
 }
 
 void KeyboardPlay::LateUpdate() {
+    m_TypedLastFrame = engine::EventSystem::Focused() != nullptr;
     if (const PlaygroundController* playground = PlaygroundController::ActiveInstance())
         DrawRing(*playground);
 }

@@ -48,5 +48,6 @@ private:
 
     FocusOrder::Target m_Focus;
     bool m_InUse = false;
+    bool m_TypedLastFrame = false;
     std::vector<engine::EventSystem::ControlOnScreen> m_Reachable;
 };

@@ -21,6 +21,7 @@
 #include "playground/FragmentDrag.h"
 #include "playground/FragmentHint.h"
 #include "playground/InputManager.h"
+#include "playground/KeyboardCarry.h"
 #include "playground/LevelCompletion.h"
 #include "playground/LevelFileLoader.h"
 #include "playground/LevelLayoutKeeper.h"
@@ -241,8 +242,11 @@ void PlaygroundController::ShowHint() {
 }
 
 void PlaygroundController::UndoPutDown() {
-    if (!CreationMode)
-        m_PutDowns.Undo(*this);
+    if (CreationMode)
+        return;
+    // A fragment the keys carry goes back first, as Escape sends it.
+    KeyboardCarry(*this).SendBack();
+    m_PutDowns.Undo(*this);
 }
 
 void PlaygroundController::ReturnFragment(FragmentController& fragment, engine::Vector3 position,

@@ -240,3 +240,16 @@ TEST_F(KeyboardPlayTest, AFingerHoldsThePictureUpAndTheMouseSwitchesIt) {
         EXPECT_EQ(preview.IsShown(), shown);
     }
 }
+
+// Undo while the keys carry a fragment sends it back first, then takes the last put-down back.
+TEST_F(KeyboardPlayTest, UndoWhileCarryingSendsTheCarriedFragmentBackFirst) {
+    DragTileTo(0, CellCentre(0, 0));
+    Press(KeyCode::Tab);
+    ASSERT_EQ(Keys().FocusedFragment(), FragmentOf(400));
+    Press(KeyCode::Return);
+    Press(KeyCode::Z, KeyModifiers::Control);
+    EXPECT_EQ(Playground().ActiveFragment(), nullptr);
+    EXPECT_EQ(FragmentOf(400)->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    EXPECT_EQ(FragmentOf(0)->PuzzleStatus(), PuzzleStatus::LayingOutsideBoard);
+    EXPECT_EQ(Playground().UndoablePutDowns(), 0u);
+}
