@@ -61,16 +61,8 @@ void KeyboardPlay::FocusFirstControlIn(const engine::SceneObject& panel) {
 bool KeyboardPlay::BoardTakesPlay(const PlaygroundController& playground) const {
     if (playground.LevelIsComplete() || playground.CreationMode)
         return false;
-    if (const InputManager* input = InputManager::ActiveInstance(); input && input->IsInputBlocked())
-        return false;
-    // A dimmed layer over the board (a prompt) stops presses there, and so the keys.
-    const float width = static_cast<float>(engine::Screen::Width());
-    const engine::Camera* camera = playground.MainCamera.Get();
-    if (!camera || width <= 0)
-        return false;
-    const engine::Vector3 centre =
-        camera->WorldToScreenPoint((playground.BoardMinWorldCoords + playground.BoardMaxWorldCoords) * 0.5f);
-    return engine::EventSystem::GraphicAt({centre.x, centre.y}) == nullptr;
+    const InputManager* input = InputManager::ActiveInstance();
+    return !input || !input->IsInputBlocked();
 }
 
 void KeyboardPlay::Update() {

@@ -35,7 +35,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    // The board takes play: not won, no panel or look at the picture over it.
+    // The board takes play, as it takes touches: not won, no panel or look at the picture over it.
     bool BoardTakesPlay(const PlaygroundController& playground) const;
     void Carry(PlaygroundController& playground);
     void Step(PlaygroundController& playground, int step);
