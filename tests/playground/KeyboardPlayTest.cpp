@@ -198,10 +198,17 @@ TEST_F(KeyboardPlayTest, TheTopBarAndThePanelsArePressedFromTheKeyboard) {
     ASSERT_TRUE(TabTo("OptionsButton"));
     EXPECT_EQ(ScreenReader::LastAnnouncement(), "Options");
     Press(KeyCode::Return);
-    const std::vector<std::string> panel{"ButtonAudioOn", "ButtonAudioOff", "CloseButton", "LanguageButton",
-                                         "DoneButton"};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_NE(std::find(panel.begin(), panel.end(), FocusedName()), panel.end()) << FocusedName();
+    // Every control a round of Tab reaches lies in the panel.
+    const auto inPanel = [] {
+        const engine::Selectable* control = Keys().FocusedControl();
+        for (const engine::Transform* at = control ? &control->GetTransform() : nullptr; at;
+             at = at->Parent())
+            if (at->Owner().Name() == "OptionsPanel")
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_TRUE(inPanel()) << FocusedName();
         Press(KeyCode::Tab);
     }
     ASSERT_TRUE(TabTo("ButtonAudioOn"));
