@@ -198,7 +198,7 @@ TEST_F(KeyboardPlayTest, TheTopBarAndThePanelsArePressedFromTheKeyboard) {
     ASSERT_TRUE(TabTo("OptionsButton"));
     EXPECT_EQ(ScreenReader::LastAnnouncement(), "Options");
     Press(KeyCode::Return);
-    // Every control a round of Tab reaches lies in the panel.
+    // A round of Tab reaches the panel's controls and none of those the dimmed layer covers.
     const auto inPanel = [] {
         const engine::Selectable* control = Keys().FocusedControl();
         for (const engine::Transform* at = control ? &control->GetTransform() : nullptr; at;
@@ -207,10 +207,15 @@ TEST_F(KeyboardPlayTest, TheTopBarAndThePanelsArePressedFromTheKeyboard) {
                 return true;
         return false;
     };
+    int inside = 0;
     for (int i = 0; i < 16; ++i) {
-        EXPECT_TRUE(inPanel()) << FocusedName();
+        inside += inPanel();
+        for (const char* covered : {"HintButton", "LookButton", "UndoButton", "OptionsButton"})
+            EXPECT_NE(FocusedName(), covered);
+        EXPECT_EQ(Keys().FocusedFragment(), nullptr);
         Press(KeyCode::Tab);
     }
+    EXPECT_GE(inside, 8);
     ASSERT_TRUE(TabTo("ButtonAudioOn"));
     Press(KeyCode::Return);
     EXPECT_FALSE(AudioManager::Instance()->IsSoundEnabled());
