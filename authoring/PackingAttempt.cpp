@@ -1,5 +1,7 @@
 #include "authoring/PackingAttempt.h"
 
+#include "authoring/TileBox.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -11,11 +13,6 @@ constexpr Vector2 kBoundsMinStart{100, 100};
 constexpr Vector2 kBoundsMaxStart{-100, -100};
 // What the simulation leaves of contact between resting copies, in world units.
 constexpr float kRestingOverlap = 0.01f;
-
-struct TileBox {
-    size_t Copy;
-    Vector2 Min, Max;
-};
 
 std::vector<TileBox> TileBoxes(const PackingSetup& setup, const std::vector<int>& order,
                                const std::vector<Vector2>& positions) {
@@ -31,23 +28,6 @@ std::vector<TileBox> TileBoxes(const PackingSetup& setup, const std::vector<int>
 void Extend(const TileBox& box, Vector2& min, Vector2& max) {
     min = {std::min(min.x, box.Min.x), std::min(min.y, box.Min.y)};
     max = {std::max(max.x, box.Max.x), std::max(max.y, box.Max.y)};
-}
-
-// How far the tiles of two different copies reach into each other at most (0 when none do).
-float DeepestOverlap(const std::vector<TileBox>& boxes) {
-    float deepest = 0;
-    for (size_t a = 0; a < boxes.size(); ++a)
-        for (size_t b = a + 1; b < boxes.size(); ++b) {
-            if (boxes[a].Copy == boxes[b].Copy)
-                continue;
-            const float x =
-                std::min(boxes[a].Max.x, boxes[b].Max.x) - std::max(boxes[a].Min.x, boxes[b].Min.x);
-            const float y =
-                std::min(boxes[a].Max.y, boxes[b].Max.y) - std::max(boxes[a].Min.y, boxes[b].Min.y);
-            if (x > 0 && y > 0)
-                deepest = std::max(deepest, std::min(x, y));
-        }
-    return deepest;
 }
 
 } // namespace
@@ -124,7 +104,8 @@ PackingAttempt::Outcome PackingAttempt::Finish() const {
     }
     // A copy nested in another's notch would move into it: such a heap stays as it settled, so that
     // the level starts with no fragment over another.
-    if (DeepestOverlap(TileBoxes(m_Setup, outcome.Order, spread)) > DeepestOverlap(boxes) + kRestingOverlap)
+    if (TileBox::DeepestOverlap(TileBoxes(m_Setup, outcome.Order, spread)) >
+        TileBox::DeepestOverlap(boxes) + kRestingOverlap)
         spread = world;
     std::vector<StartLayoutFit::Fragment> stored;
     for (size_t k = 0; k < spread.size(); ++k) {

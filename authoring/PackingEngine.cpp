@@ -3,6 +3,7 @@
 #include "authoring/BoardCombiner.h"
 #include "authoring/CreationStatusLabel.h"
 #include "authoring/LevelFileSaver.h"
+#include "authoring/TileBox.h"
 #include "core/FragmentController.h"
 #include "core/GameLayers.h"
 #include "core/PuzzleTile.h"
@@ -38,38 +39,20 @@ std::vector<FragmentController*> Live(const std::vector<engine::Ref<FragmentCont
     return live;
 }
 
-struct TileBox {
-    const FragmentController* Copy;
-    Vector2 Min, Max;
-};
-
 std::vector<TileBox> TileBoxes(const std::vector<FragmentController*>& copies) {
     std::vector<TileBox> boxes;
-    for (const FragmentController* copy : copies)
-        for (PuzzleTile* tile : copy->GetSceneObject().GetComponentsInChildren<PuzzleTile>(true))
+    for (std::size_t k = 0; k < copies.size(); ++k)
+        for (PuzzleTile* tile : copies[k]->GetSceneObject().GetComponentsInChildren<PuzzleTile>(true))
             if (auto* collider = tile->GetComponent<engine::BoxCollider>()) {
                 const Vector3 low = collider->WorldMin(), high = collider->WorldMax();
-                boxes.push_back({copy, {low.x, low.y}, {high.x, high.y}});
+                boxes.push_back({k, {low.x, low.y}, {high.x, high.y}});
             }
     return boxes;
 }
 
 // How far the tiles of two different copies reach into each other at most (0 when none do).
 float DeepestOverlap(const std::vector<FragmentController*>& copies) {
-    const std::vector<TileBox> boxes = TileBoxes(copies);
-    float deepest = 0;
-    for (size_t a = 0; a < boxes.size(); ++a)
-        for (size_t b = a + 1; b < boxes.size(); ++b) {
-            if (boxes[a].Copy == boxes[b].Copy)
-                continue;
-            const float x =
-                std::min(boxes[a].Max.x, boxes[b].Max.x) - std::max(boxes[a].Min.x, boxes[b].Min.x);
-            const float y =
-                std::min(boxes[a].Max.y, boxes[b].Max.y) - std::max(boxes[a].Min.y, boxes[b].Min.y);
-            if (x > 0 && y > 0)
-                deepest = std::max(deepest, std::min(x, y));
-        }
-    return deepest;
+    return TileBox::DeepestOverlap(TileBoxes(copies));
 }
 
 // What the simulation leaves of contact between resting copies, in world units.
