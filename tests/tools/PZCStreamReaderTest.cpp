@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,10 +41,16 @@ void AddText(Bytes& bytes, const std::string& text) {
 // when authenticated, so that only the body reader can refuse it.
 Bytes Container(const engine::AesCipher& cipher, const Bytes& body, std::int32_t plainLength, bool sealed) {
     const Bytes encrypted = cipher.CreateEncryptor()->TransformAll(body);
-    Bytes file = {'P', 'Z', 'C', static_cast<std::uint8_t>(sealed ? '2' : '1')};
-    file.insert(file.end(), cipher.IV().begin(), cipher.IV().end());
-    AddInt(file, plainLength);
-    file.insert(file.end(), encrypted.begin(), encrypted.end());
+    // Sized once and filled in place: GCC 12 at -O3 misreads inserts into a short vector as out of
+    // bounds.
+    const auto& iv = cipher.IV();
+    const std::size_t ivEnd = 4 + iv.size();
+    Bytes file(ivEnd + 4 + encrypted.size());
+    const std::uint8_t magic[] = {'P', 'Z', 'C', static_cast<std::uint8_t>(sealed ? '2' : '1')};
+    std::copy(std::begin(magic), std::end(magic), file.begin());
+    std::copy(iv.begin(), iv.end(), file.begin() + 4);
+    PutInt(file, ivEnd, plainLength);
+    std::copy(encrypted.begin(), encrypted.end(), file.begin() + static_cast<std::ptrdiff_t>(ivEnd + 4));
     if (sealed) {
         const auto tag = PZCFile::TagStream(cipher.Key());
         tag->Update(file);
