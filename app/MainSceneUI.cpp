@@ -81,10 +81,13 @@ void AddCaption(const UIFactory& ui, engine::Component& button, const std::strin
 // which is a debug object: players never see it.
 SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
     if (!creationMode) {
-        ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
+        engine::Text* caption =
+            ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
         engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
                                        engine::TextAnchor::UpperCenter);
-        level->GetSceneObject().AddComponent<LevelLabelController>()->MyText = level;
+        auto* label = level->GetSceneObject().AddComponent<LevelLabelController>();
+        label->MyText = level;
+        label->Caption = caption;
         engine::Text* home =
             ui.Label("TilesHomeLabel", root, {kTop, {0, -176}, {400, 44}}, "", 30, false, kSoftWhite);
         home->GetSceneObject().AddComponent<TilesHomeLabel>()->MyText = home;

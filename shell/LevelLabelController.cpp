@@ -1,6 +1,7 @@
 #include "shell/LevelLabelController.h"
 
 #include "core/Board.h"
+#include "engine/Translations.h"
 #include "engine/ui/Text.h"
 #include "levels/ProgressKeeper.h"
 
@@ -25,6 +26,14 @@ std::string LevelLabelController::DebugFileName(const std::string& levelFile) {
     return shown;
 }
 
+std::string LevelLabelController::OwnPuzzleNumber(const std::string& id) {
+    size_t digits = id.size();
+    while (digits > 0 && id[digits - 1] >= '0' && id[digits - 1] <= '9')
+        --digits;
+    const size_t firstKept = id.find_first_not_of('0', digits);
+    return firstKept == std::string::npos ? (digits < id.size() ? "0" : id) : id.substr(firstKept);
+}
+
 void LevelLabelController::Start() {
     ShowLabel(DebugModeIsOn());
 }
@@ -45,7 +54,11 @@ void LevelLabelController::ShowLabel(bool debug) {
     const ProgressKeeper* progress = ProgressKeeper::Instance();
     if (!text || !progress)
         return;
-    std::string label = std::to_string(progress->CurrentLevel());
+    const bool own = progress->IsPlayingOwnPuzzle();
+    if (engine::Text* caption = Caption.Get())
+        caption->SetText(own ? engine::Tr("MY PUZZLE") : engine::Tr("LEVEL"));
+    std::string label =
+        own ? OwnPuzzleNumber(progress->OwnPuzzle()) : std::to_string(progress->CurrentLevel());
     if (debug)
         label += "\n" + DebugFileName(progress->CurrentLevelFile());
     text->SetText(std::move(label));

@@ -65,6 +65,16 @@ protected:
         ADD_FAILURE() << "nothing shown is named " << name;
     }
 
+    // The text of the shown label of that name.
+    static std::string ShownText(const std::string& name) {
+        for (engine::Canvas* canvas : engine::Canvas::AllCanvases())
+            if (engine::SceneObject* found = FindShown(canvas->GetSceneObject(), name))
+                if (auto* text = found->GetComponent<engine::Text>())
+                    return text->GetText();
+        ADD_FAILURE() << "no label shown is named " << name;
+        return "";
+    }
+
     static std::string AddPuzzle() {
         engine::Texture2D picture(64, 64);
         std::string error;
@@ -102,6 +112,8 @@ TEST_F(PhotoPuzzleFlowTest, MyPuzzlesPlaysOneAgainAndDeletesOne) {
     Frames(3);
     EXPECT_EQ(Keeper().OwnPuzzle(), second);
     EXPECT_EQ(Keeper().CurrentLevelFile(), "my-puzzles/" + second + ".txt");
+    EXPECT_EQ(ShownText("LevelCaption"), "MY PUZZLE");
+    EXPECT_EQ(ShownText("LevelLabel"), "2");
     EXPECT_EQ(PlaygroundController::RequiredActiveInstance().FragmentsCount(), 4);
     EXPECT_FALSE(PlaygroundController::RequiredActiveInstance().LevelLoadFailed());
     // Playing it leaves the campaign's level where it was.

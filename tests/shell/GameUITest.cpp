@@ -264,6 +264,13 @@ TEST(LevelLabelTest, TheDebugLineIsTheFileInUpperCaseWithoutItsFolder) {
         EXPECT_EQ(LevelLabelController::DebugFileName(file), shown) << file;
 }
 
+TEST(LevelLabelTest, AnOwnPuzzleShowsTheNumberThatEndsItsId) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"puzzle_007", "7"}, {"puzzle_120", "120"}, {"puzzle_000", "0"}, {"holiday", "holiday"}};
+    for (auto [id, shown] : cases)
+        EXPECT_EQ(LevelLabelController::OwnPuzzleNumber(id), shown) << id;
+}
+
 TEST_F(GameUITest, TheLevelLabelShowsTheNumberAndInDebugModeTheFile) {
     for (bool debug : {false, true}) {
         m_GameAssets.MainScene.DebugMode = debug;
