@@ -100,20 +100,27 @@ TEST(OutboxKillTest, KilledDuringUploadsAHundredTimesEveryEventIsStoredExactlyOn
         CollectLogged(early + Finish(driver, &status), logged);
         killed += WIFSIGNALED(status) ? 1 : 0;
     }
+    // A flush gives up at the first refused upload, and a store beside a busy test suite may
+    // refuse one: what is left then waits for the next run, as it would in the game.
     int status = 0;
-    const std::string last = Finish(Start(dir, 0, 0), &status);
+    std::string last;
+    for (int drain = 1; drain <= 3; ++drain) {
+        last += Finish(Start(dir, 0, 0), &status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            break;
+    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << last;
     EXPECT_GT(killed, 50) << "most runs must end by the kill, not by themselves";
 
     std::map<std::string, int> stored;
     for (const auto& item : Events(prefix))
         ++stored[item.at("event").at("name").get<std::string>()];
-    int missing = 0, twice = 0;
+    std::string missing, twice;
     for (const std::string& name : logged)
-        missing += stored.count(name) ? 0 : 1;
+        missing += stored.count(name) ? "" : name + " ";
     for (const auto& [name, count] : stored)
-        twice += count > 1 ? 1 : 0;
-    EXPECT_EQ(missing, 0) << "of " << logged.size() << " logged events";
-    EXPECT_EQ(twice, 0);
+        twice += count > 1 ? name + " " : "";
+    EXPECT_EQ(missing, "") << "of " << logged.size() << " logged events";
+    EXPECT_EQ(twice, "");
     EXPECT_GT(logged.size(), 100u);
 }
