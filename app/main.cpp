@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "engine/platform/CrashTrace.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    engine::CrashTrace::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine::ParseResult parsed = CommandLine::Parse(args);
     if (parsed.Help) {
