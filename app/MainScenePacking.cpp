@@ -64,6 +64,14 @@ void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s,
     layout.CameraCentre = {s.CameraPosition.x, s.CameraPosition.y};
     layout.CenterFragmentTilesY = s.CenterFragmentTilesY;
     packing.Threads = s.PackingThreads;
+    // The player's photo always becomes a puzzle, and soon: a few heaps at the largest field size,
+    // then a grid.
+    if (!s.CreationMode) {
+        packing.AttemptsPerField = s.PackingPhotoAttempts;
+        packing.Fields = 1;
+        packing.FirstFieldSize = PackingEngine::kMaxFieldSize - 1;
+        packing.LayOutWhenNoHeap = true;
+    }
     // The authoring tool may hold its frame; the game goes on drawing while it packs, and where
     // there are no threads it packs a slice of each frame.
     if (engine::HardwareThreads() == 1)

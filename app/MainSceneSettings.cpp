@@ -36,7 +36,9 @@ void ReadPacking(engine::SettingsReader& p, MainSceneSettings& s) {
     p.Read("Gravity", s.PackingGravity);
     p.Read("Threads", s.PackingThreads);
     p.Read("InBackground", s.PackingInBackground);
+    p.Read("PhotoAttempts", s.PackingPhotoAttempts);
     p.RequireRange("Threads", s.PackingThreads, 0, 256);
+    p.RequireRange("PhotoAttempts", s.PackingPhotoAttempts, 0, 40);
     p.RequireAbove("InnerWidth", s.PackingInnerWidth, 0);
     p.RequireAbove("WallHeight", s.PackingWallHeight, 0);
     p.RequireAtLeast("Friction", s.PackingFriction, 0);

@@ -51,6 +51,9 @@ struct MainSceneSettings {
     int PackingThreads = 0;
     // The game (not the authoring tool) packs on threads of its own while its frames go on.
     bool PackingInBackground = true;
+    // The game's own puzzles try that many heaps, side by side, before their fragments are laid
+    // out on a grid.
+    int PackingPhotoAttempts = 4;
 
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);

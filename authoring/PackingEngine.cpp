@@ -1,6 +1,7 @@
 #include "authoring/PackingEngine.h"
 
 #include "authoring/BoardCombiner.h"
+#include "authoring/CompactLayout.h"
 #include "authoring/CreationStatusLabel.h"
 #include "authoring/LevelFileSaver.h"
 #include "authoring/TileBox.h"
@@ -154,17 +155,21 @@ engine::Routine PackingEngine::RepackingThreadProc(std::vector<engine::Ref<Fragm
         }
     }
     report();
-    EndSearch(fragments, *search);
+    EndSearch(fragments, *setup, *search);
 }
 
 void PackingEngine::EndSearch(const std::vector<engine::Ref<FragmentController>>& fragments,
-                              const PackingSearch& search) {
+                              const PackingSetup& setup, const PackingSearch& search) {
     SearchEnd end;
     const std::vector<Attempt> attempts = search.FinishedAttempts();
     end.Attempts = static_cast<int>(attempts.size());
     const PackingAttempt::Outcome* kept = search.Kept();
     std::vector<FragmentController*> live = Live(fragments);
-    if (!kept || live.size() != fragments.size()) {
+    const bool whole = live.size() == fragments.size();
+    std::optional<PackingAttempt::Outcome> grid;
+    if (whole && !search.Cancelled() && !search.AcceptedIndex() && LayOutWhenNoHeap)
+        grid = LaidOut(setup);
+    if ((!kept && !grid) || !whole) {
         end.Cancelled = true;
         if (kept)
             engine::Log::Warning("The packing ended after its fragments were gone; the packing stays");
@@ -172,9 +177,14 @@ void PackingEngine::EndSearch(const std::vector<engine::Ref<FragmentController>>
             SearchEnded(end);
         return;
     }
-    ApplyOutcome(live, *kept);
     const int total = search.TotalAttempts();
-    if (search.AcceptedIndex()) {
+    ApplyOutcome(live, grid ? *grid : *kept);
+    if (grid) {
+        end.Accepted = true;
+        engine::Log::Info("No heap of " + engine::NumberText::Format(total) +
+                          " attempts fits a phone screen; the fragments are laid out on a grid");
+        CreationStatusLabel::Say("Laid out on a grid that fits a phone screen");
+    } else if (search.AcceptedIndex()) {
         end.Accepted = true;
         const Attempt& accepted = attempts.back();
         engine::Log::Info("Field size: " + engine::NumberText::Format(accepted.Area));
@@ -213,9 +223,9 @@ std::shared_ptr<PackingSetup> PackingEngine::MakeSetup(const std::vector<Fragmen
     const engine::PhysicMaterial material =
         PackingPhysicsMaterial ? *PackingPhysicsMaterial : engine::PhysicMaterial{};
     setup->CopyMaterial = {material.Friction, material.Bounciness};
-    setup->AttemptsPerField = kAttemptsPerField;
-    setup->Fields = static_cast<int>(kMaxFieldSize - kFirstFieldSize);
-    setup->FirstFieldSize = kFirstFieldSize;
+    setup->AttemptsPerField = AttemptsPerField;
+    setup->Fields = Fields;
+    setup->FirstFieldSize = FirstFieldSize;
     if (!PackingFragmentsRoot)
         return setup;
     const engine::Transform& root = PackingFragmentsRoot->GetTransform();
@@ -254,9 +264,24 @@ std::shared_ptr<PackingSetup> PackingEngine::MakeSetup(const std::vector<Fragmen
     size_t tiles = 0;
     for (const PackingSetup::Piece& piece : setup->Pieces)
         tiles += piece.Cells.size();
-    setup->FirstFieldSize = kFirstFieldSize * FieldScale(tiles);
+    setup->FirstFieldSize = FirstFieldSize * FieldScale(tiles);
     setup->FieldStep = FieldScale(tiles);
     return setup;
+}
+
+std::optional<PackingAttempt::Outcome> PackingEngine::LaidOut(const PackingSetup& setup) {
+    std::vector<std::vector<int>> cells;
+    for (const PackingSetup::Piece& piece : setup.Pieces)
+        cells.push_back(piece.Cells);
+    std::optional<std::vector<Vector2>> positions = CompactLayout::Arrange(setup.Fit, cells);
+    if (!positions)
+        return std::nullopt;
+    PackingAttempt::Outcome outcome;
+    outcome.Order.resize(cells.size());
+    std::iota(outcome.Order.begin(), outcome.Order.end(), 0);
+    outcome.Positions = std::move(*positions);
+    outcome.Fits = true;
+    return outcome;
 }
 
 float PackingEngine::FieldScale(size_t tiles) {

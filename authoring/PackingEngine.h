@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ public:
         int Attempts = 0;
     };
     std::function<void(const SearchEnd&)> SearchEnded;
+    // The search's attempts: that many at each field size, the field growing by one step each time.
+    int AttemptsPerField = kAttemptsPerField;
+    int Fields = static_cast<int>(kMaxFieldSize - kFirstFieldSize);
+    float FirstFieldSize = kFirstFieldSize;
+    // When no attempt's heap is kept, the fragments are laid out on a grid that fits the screen
+    // instead (the game's own puzzles: the player's photo always becomes a puzzle).
+    bool LayOutWhenNoHeap = false;
     // Of the running (or last) search, from 0 to 1.
     float Progress() const { return m_Running ? m_Running->Progress() : 0; }
     // Stops the running search at its next step; the packing stays as it was. Any thread.
@@ -135,8 +143,10 @@ protected:
 private:
     void ClearPackingArea();
     void PrepareCopy(FragmentController& copy, float force);
-    void EndSearch(const std::vector<engine::Ref<FragmentController>>& fragments,
+    void EndSearch(const std::vector<engine::Ref<FragmentController>>& fragments, const PackingSetup& setup,
                    const PackingSearch& search);
+    // The grid layout as an attempt's heap, or none when no grid fits.
+    static std::optional<PackingAttempt::Outcome> LaidOut(const PackingSetup& setup);
     double SliceNow() const;
 
     engine::RoutineHandle m_Search;

@@ -241,6 +241,45 @@ TEST_F(PackingEngineTest, AnAttemptIsAcceptedOnlyBelowTheFieldSize) {
     }
 }
 
+// Where no attempt's heap is kept, the game lays the fragments out on a grid that fits the screen
+// and saves it; the authoring tool keeps the last heap and refuses the save. With no attempts at
+// all the grid comes at once.
+TEST_F(PackingEngineTest, WithNoHeapKeptTheGameLaysTheFragmentsOutOnAGrid) {
+    struct Case {
+        bool layOut;
+        int attempts;
+        bool accepted;
+    };
+    for (const Case& c : {Case{true, 3, true}, Case{true, 0, true}, Case{false, 3, false}}) {
+        Generate(8);
+        auto* search = engine::SceneObject::Create("search")->AddComponent<ScriptedPacking>();
+        search->PackingFragmentsRoot = m_Open->PackingFragmentsRoot;
+        search->PlayLayout = m_Open->PlayLayout;
+        search->LayOutWhenNoHeap = c.layOut;
+        search->AttemptsPerField = c.attempts;
+        search->Fields = 1;
+        search->Areas.assign(static_cast<size_t>(c.attempts), 30.0f);
+        std::vector<PackingEngine::SearchEnd> ends;
+        search->SearchEnded = [&](const PackingEngine::SearchEnd& end) { ends.push_back(end); };
+        m_Log.Clear();
+        search->Repack(Playground().Fragments());
+        Frames(1);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].Accepted, c.accepted) << c.attempts;
+        EXPECT_EQ(ends[0].Attempts, c.attempts);
+        EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "laid out on a grid"), c.layOut ? 1 : 0);
+        std::vector<FragmentController*> packed;
+        for (const auto& ref : search->PackedControllers)
+            packed.push_back(ref.Get());
+        if (c.layOut) {
+            ASSERT_EQ(packed.size(), Playground().Fragments().size());
+            EXPECT_EQ(search->CurrentPackingProblem(), "");
+        }
+        search->GetSceneObject().Destroy();
+        Frames(1);
+    }
+}
+
 // Each attempt shuffles the fragments into a new order before it drops their copies; the physics
 // alone can make two heaps differ, so the order is what is compared.
 TEST_F(PackingEngineTest, TwoAttemptsOfOneSearchDropTheFragmentsInAnotherOrder) {
