@@ -203,16 +203,17 @@ void BuildMyPuzzles(const UIFactory& ui, const UIAssets* assets, Transform& root
 
 } // namespace
 
-void MainScenePhotoUI::Build(const UIAssets* assets, Transform& root, Transform& endPanel) {
+void MainScenePhotoUI::Build(const UIAssets* assets, Transform& root, Transform& topBar,
+                             Transform& endPanel) {
     const UIFactory ui(assets);
     SceneObject& owner = root.Owner();
     auto* flow = owner.AddComponent<NewPuzzleController>();
     auto* maker = owner.AddComponent<PhotoPuzzleMaker>();
     auto* list = owner.AddComponent<MyPuzzlesController>();
     // Beside the options button, in its style.
-    ui.MakeButton(kNewPuzzleButton, root, {kTopRight, {-182, -34}, {132, 132}}, "button_new_puzzle",
+    ui.MakeButton(kNewPuzzleButton, topBar, {kTopRight, {-182, -34}, {132, 132}}, "button_new_puzzle",
                   Call(flow, &NewPuzzleController::OnNewPuzzleClicked));
-    ui.MakeButton(kMyPuzzlesButton, root, {kTopRight, {-330, -34}, {132, 132}}, "button_my_puzzles",
+    ui.MakeButton(kMyPuzzlesButton, topBar, {kTopRight, {-330, -34}, {132, 132}}, "button_my_puzzles",
                   Call(list, &MyPuzzlesController::Show));
     ui.MakeButton(kNewPuzzleButton, endPanel, {kBottomLeft, {kShadow + 24, kShadow + 34}, {132, 132}},
                   "button_new_puzzle", Call(flow, &NewPuzzleController::OnNewPuzzleClicked));

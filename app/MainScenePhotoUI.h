@@ -16,6 +16,8 @@ public:
     static constexpr const char* kMakePuzzleButton = "MakePuzzleButton";
     static constexpr const char* kCancelMakingButton = "CancelMakingButton";
 
-    // The components and the panels, under the UI's root; the buttons on the end panel's card.
-    static void Build(const UIAssets* assets, engine::Transform& root, engine::Transform& endPanel);
+    // The components and the panels, under the UI's root; the top buttons under topBar (a layer below
+    // the other panels), one more on the end panel's card.
+    static void Build(const UIAssets* assets, engine::Transform& root, engine::Transform& topBar,
+                      engine::Transform& endPanel);
 };

@@ -372,6 +372,10 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
 
     Transform& transform = root.GetTransform();
     SceneObject* fps = BuildTopBar(ui, transform, wiring, assets.MainScene.CreationMode);
+    // Made here, below the panels that dim what lies under them, so that an open panel stops these
+    // buttons as it stops the top bar's.
+    engine::RectTransform* photoButtons =
+        assets.MainScene.CreationMode ? nullptr : UIFactory::FillingElement("PhotoButtons", transform);
     wiring.UI->DebugObjects = {BuildDebugRow(ui, transform, wiring), fps};
     wiring.UI->EndLevelPanel = BuildEndPanel(ui, transform, wiring, *testing);
     wiring.UI->LevelLoadFailedPanel = BuildLevelLoadFailedPanel(ui, transform, wiring);
@@ -379,7 +383,8 @@ engine::Canvas* MainSceneUI::Build(const GameAssets& assets) {
     BuildOptionsPanel(ui, transform, wiring);
     BuildGalleryPanel(ui, transform, *root.AddComponent<GalleryController>());
     playerName->RootToControl = BuildPlayerNamePanel(ui, transform, wiring);
-    if (!assets.MainScene.CreationMode)
-        MainScenePhotoUI::Build(assets.UI.get(), transform, wiring.UI->EndLevelPanel->GetTransform());
+    if (photoButtons)
+        MainScenePhotoUI::Build(assets.UI.get(), transform, Of(*photoButtons),
+                                wiring.UI->EndLevelPanel->GetTransform());
     return canvas;
 }

@@ -121,6 +121,15 @@ TEST_F(PhotoPuzzleFlowTest, MyPuzzlesPlaysOneAgainAndDeletesOne) {
     EXPECT_EQ(engine::Preferences::GetInt("LevelNum", 0), 2);
 }
 
+TEST_F(PhotoPuzzleFlowTest, AnOpenOptionsPanelStopsThePhotoButtonsBehindIt) {
+    StartMainScene(2);
+    Press("OptionsButton");
+    Press(MainScenePhotoUI::kNewPuzzleButton);
+    EXPECT_FALSE(NewPuzzleController::RequiredActiveInstance().MessagePanel->ActiveSelf());
+    Press(MainScenePhotoUI::kMyPuzzlesButton);
+    EXPECT_FALSE(MyPuzzlesController::RequiredActiveInstance().IsShown());
+}
+
 TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
     // The same cuts every run: some cuts find no heap that fits a phone screen.
     engine::Random::Seed(3);
