@@ -48,8 +48,12 @@ void LoadingCanvasFadeout::Update() {
     for (const auto& logo : LogoImagesToControl)
         if (engine::Image* image = logo.Get())
             SetAlpha(*image, logoAlpha);
-    if (engine::Image* background = m_BackgroundImage.Get())
+    if (engine::Image* background = m_BackgroundImage.Get()) {
         SetAlpha(*background, backgroundAlpha);
+        // Once the game shows through, a press on what the player sees reaches it.
+        if (backgroundAlpha < 1)
+            background->RaycastTarget = false;
+    }
     if (backgroundAlpha < kInvisibleAlpha) {
         if (LoadingSceneController* controller = LoadingSceneController::Instance())
             controller->ChangeStageWithNotification(LoadingSceneStage::Complete);

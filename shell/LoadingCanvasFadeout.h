@@ -12,7 +12,8 @@ class SceneObject;
 } // namespace engine
 
 // Fades the loading canvas out once the main scene is active: the logos first, the background
-// last, and then ends the loading sequence. Sits on the loading controller's own object and starts
+// last, and then ends the loading sequence. The background stops presses until the game shows
+// through it. Sits on the loading controller's own object and starts
 // disabled; the stage change to FadingOut enables it.
 class LoadingCanvasFadeout : public engine::Behaviour<LoadingCanvasFadeout>, public ILoaderInitializable {
 public:

@@ -3,6 +3,8 @@
 #include "app/LateLoaderScene.h"
 #include "app/LoaderScene.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/AudioManager.h"
@@ -95,6 +97,11 @@ TEST_F(LoadingSequenceTest, TheLoaderBringsTheServicesAndTheGameThenFadesOutAndG
         const float progress = static_cast<float>(frame) / 6;
         EXPECT_NEAR(Logo().GetColor().a, LoadingCanvasFadeout::LogoAlpha(progress), 1e-4f) << frame;
         EXPECT_NEAR(Background().GetColor().a, LoadingCanvasFadeout::BackgroundAlpha(progress), 1e-4f)
+            << frame;
+        // A press on what shows through the fading background reaches the game.
+        const engine::Vector2 centre{engine::Screen::Width() / 2.0f, engine::Screen::Height() / 2.0f};
+        EXPECT_EQ(engine::EventSystem::GraphicAt(centre) == &Background(),
+                  LoadingCanvasFadeout::BackgroundAlpha(progress) >= 1)
             << frame;
     }
     ASSERT_TRUE(m_Controller);
