@@ -12,7 +12,9 @@
 #include "engine/render/PhotoDecoder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "levels/MyPuzzles.h"
 #include "levels/ProgressKeeper.h"
@@ -128,6 +130,39 @@ TEST_F(PhotoPuzzleFlowTest, AnOpenOptionsPanelStopsThePhotoButtonsBehindIt) {
     EXPECT_FALSE(NewPuzzleController::RequiredActiveInstance().MessagePanel->ActiveSelf());
     Press(MainScenePhotoUI::kMyPuzzlesButton);
     EXPECT_FALSE(MyPuzzlesController::RequiredActiveInstance().IsShown());
+}
+
+// Neither pressed nor reached by the keyboard through any panel that covers them; each panel is
+// closed again before the next.
+TEST_F(PhotoPuzzleFlowTest, NoOpenPanelLetsThePhotoButtonsBePressed) {
+    struct Case {
+        const char* Panel;
+        std::vector<std::string> Open, Close;
+    };
+    const Case cases[] = {
+        {"gallery", {"OptionsButton", "GalleryButton"}, {"GalleryDoneButton"}},
+        {"my puzzles", {MainScenePhotoUI::kMyPuzzlesButton}, {"CloseButton"}},
+        {"photo message", {MainScenePhotoUI::kNewPuzzleButton}, {"OkButton"}},
+    };
+    StartMainScene(2);
+    NewPuzzleController& flow = NewPuzzleController::RequiredActiveInstance();
+    MyPuzzlesController& list = MyPuzzlesController::RequiredActiveInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Panel);
+        for (const std::string& name : c.Open)
+            Press(name);
+        const bool message = flow.MessagePanel->ActiveSelf(), listed = list.IsShown();
+        for (const engine::EventSystem::ControlOnScreen& control : engine::EventSystem::ReachableControls()) {
+            EXPECT_NE(control.Control->GetSceneObject().Name(), MainScenePhotoUI::kNewPuzzleButton);
+            EXPECT_NE(control.Control->GetSceneObject().Name(), MainScenePhotoUI::kMyPuzzlesButton);
+        }
+        Press(MainScenePhotoUI::kNewPuzzleButton);
+        Press(MainScenePhotoUI::kMyPuzzlesButton);
+        EXPECT_EQ(flow.MessagePanel->ActiveSelf(), message);
+        EXPECT_EQ(list.IsShown(), listed);
+        for (const std::string& name : c.Close)
+            Press(name);
+    }
 }
 
 TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
