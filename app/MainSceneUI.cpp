@@ -81,15 +81,18 @@ void AddCaption(const UIFactory& ui, engine::Component& button, const std::strin
 // which is a debug object: players never see it.
 SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wiring, bool creationMode) {
     if (!creationMode) {
-        engine::Text* caption =
-            ui.Label("LevelCaption", root, {kTop, {0, -34}, {400, 50}}, engine::Tr("LEVEL"), 32, true, kGold);
-        engine::Text* level = ui.Label("LevelLabel", root, {kTop, {0, -80}, {900, 200}}, "", 84, true, kWhite,
-                                       engine::TextAnchor::UpperCenter);
+        // Midway between the column of buttons on the left (to x 234) and the round buttons on the
+        // right (from x 618 of 1080), and as wide as the room between them.
+        constexpr float kX = -114, kWidth = 360;
+        engine::Text* caption = ui.Label("LevelCaption", root, {kTop, {kX, -34}, {kWidth, 50}},
+                                         engine::Tr("LEVEL"), 32, true, kGold);
+        engine::Text* level = ui.Label("LevelLabel", root, {kTop, {kX, -80}, {kWidth, 200}}, "", 84, true,
+                                       kWhite, engine::TextAnchor::UpperCenter);
         auto* label = level->GetSceneObject().AddComponent<LevelLabelController>();
         label->MyText = level;
         label->Caption = caption;
         engine::Text* home =
-            ui.Label("TilesHomeLabel", root, {kTop, {0, -176}, {400, 44}}, "", 30, false, kSoftWhite);
+            ui.Label("TilesHomeLabel", root, {kTop, {kX, -176}, {kWidth, 44}}, "", 30, false, kSoftWhite);
         home->GetSceneObject().AddComponent<TilesHomeLabel>()->MyText = home;
     }
 

@@ -7,8 +7,10 @@
 #include "engine/Translations.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawContext.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 #include <sstream>
@@ -110,6 +112,52 @@ TEST_P(TranslatedLayoutTest, WithLargerTextTheTextsStillFit) {
     EXPECT_GT(checked, 15);
     // A digit is about three quarters of the font size high.
     EXPECT_GT(level->LaidOutCanvasBounds().height, 84 * 0.8f) << "the level number is drawn larger";
+}
+
+// The level's caption, number and count of tiles home, at their longest, lie clear of every button
+// of the top bar, with and without larger text.
+TEST_P(TranslatedLayoutTest, TheTopBarsLabelsLieClearOfItsButtons) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {"LevelCaption", engine::Tr("MY PUZZLE")}, {"LevelLabel", "125"}, {"TilesHomeLabel", "125 / 125"}};
+    StartMainScene();
+    engine::Canvas* ui = nullptr;
+    for (engine::Canvas* canvas : engine::Canvas::AllCanvases())
+        if (canvas->GetSceneObject().Name() == "GameUI")
+            ui = canvas;
+    ASSERT_NE(ui, nullptr);
+    engine::Canvas& canvas = *ui;
+    for (const bool larger : {false, true}) {
+        SCOPED_TRACE(larger ? "larger text" : "usual text");
+        AccessibilityOptions::SetLargerText(larger);
+        engine::CanvasDrawContext context;
+        context.PixelsPerUnit = canvas.ScaleFactor();
+        context.CanvasSize = canvas.GetComponent<engine::RectTransform>()->CanvasRect().Size();
+        context.TextScale = AccessibilityOptions::TextScale();
+        for (const Case& c : cases) {
+            engine::Text* text = nullptr;
+            for (engine::Text* each : canvas.GetSceneObject().GetComponentsInChildren<engine::Text>())
+                if (each->GetSceneObject().Name() == c.Name)
+                    text = each;
+            ASSERT_NE(text, nullptr) << c.Name;
+            text->SetText(c.Text);
+            text->Prepare(engine::RectTransform::PlacementOf(text->GetSceneObject()), context);
+            const engine::Rect bounds = text->LaidOutCanvasBounds();
+            for (const engine::EventSystem::ControlOnScreen& control :
+                 engine::EventSystem::ReachableControls()) {
+                const engine::Rect button =
+                    control.Control->GetComponent<engine::RectTransform>()->CanvasRect();
+                const bool apart =
+                    bounds.x + bounds.width <= button.x || button.x + button.width <= bounds.x ||
+                    bounds.y + bounds.height <= button.y || button.y + button.height <= bounds.y;
+                EXPECT_TRUE(apart) << "\"" << c.Text << "\" runs under "
+                                   << control.Control->GetSceneObject().Name();
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayoutTest, testing::Values("en", "de", "fr", "es", "pt_BR"));
