@@ -7,6 +7,10 @@
 #include "engine/Camera.h"
 #include "engine/NumberText.h"
 #include "engine/Preferences.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "levels/MyPuzzles.h"
 #include "levels/ProgressKeeper.h"
 #include "playground/PlaygroundController.h"
@@ -141,6 +145,21 @@ nlohmann::json MyPuzzlesJson() {
     return puzzles;
 }
 
+// The controls a press at their centre reaches, as a player finds them: each scene object's name and
+// its rectangle on screen in pixels from the top-left corner.
+nlohmann::json ControlsJson() {
+    nlohmann::json controls = nlohmann::json::array();
+    const float height = static_cast<float>(engine::Screen::Height());
+    for (const engine::EventSystem::ControlOnScreen& control : engine::EventSystem::ReachableControls()) {
+        const engine::Rect& r = control.Screen;
+        controls.push_back(
+            {{"name", control.Control->GetSceneObject().Name()},
+             {"screenRect",
+              {Number(r.x), Number(height - r.y - r.height), Number(r.x + r.width), Number(height - r.y)}}});
+    }
+    return controls;
+}
+
 } // namespace
 
 std::string StateDump::ToJson() {
@@ -177,6 +196,7 @@ std::string StateDump::ToJson() {
         state["packedCopies"] = PackedCopiesJson(playground->MainCamera.Get());
     state["services"] = ServicesJson();
     state["myPuzzles"] = MyPuzzlesJson();
+    state["controls"] = ControlsJson();
     return state.dump(2) + "\n";
 }
 

@@ -2,6 +2,7 @@
 #include "support/GameSceneTest.h"
 
 #include "app/MainScenePhotoUI.h"
+#include "app/StateDump.h"
 #include "engine/BoundedFile.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
@@ -22,6 +23,8 @@
 #include "shell/MyPuzzlesController.h"
 #include "shell/NewPuzzleController.h"
 #include "shell/PhotoPuzzleMaker.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <thread>
@@ -163,6 +166,28 @@ TEST_F(PhotoPuzzleFlowTest, NoOpenPanelLetsThePhotoButtonsBePressed) {
         for (const std::string& name : c.Close)
             Press(name);
     }
+}
+
+// The page's test taps buttons where the state finds them: the ones a press reaches, on screen from
+// the top left.
+TEST_F(PhotoPuzzleFlowTest, TheStateListsTheControlsAPressReaches) {
+    StartMainScene(2);
+    const auto rectOf = [](const std::string& name) {
+        const nlohmann::json state = nlohmann::json::parse(StateDump::ToJson());
+        for (const nlohmann::json& control : state.at("controls"))
+            if (control.at("name") == name)
+                return control.at("screenRect").get<std::vector<float>>();
+        return std::vector<float>{};
+    };
+    const std::vector<float> button = rectOf(MainScenePhotoUI::kNewPuzzleButton);
+    ASSERT_EQ(button.size(), 4u);
+    const float width = static_cast<float>(engine::Screen::Width());
+    EXPECT_GT(button[0], width / 2) << "top right";
+    EXPECT_LT(button[1], 0.1f * static_cast<float>(engine::Screen::Height()));
+    EXPECT_NEAR(button[2] - button[0], 132 * width / 1080, 1);
+    Press("OptionsButton");
+    EXPECT_TRUE(rectOf(MainScenePhotoUI::kNewPuzzleButton).empty());
+    EXPECT_EQ(rectOf("DoneButton").size(), 4u);
 }
 
 TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
