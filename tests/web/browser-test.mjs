@@ -8,11 +8,15 @@
 // default 18115): two levels whose events the bucket holds once each, read back with boto3, a
 // remote value in force, and with the store down a level that still plays and whose events reach
 // the store on the next visit; a level completed by taps alone, each pick-up and put-down heard in
-// the page's live region; and the page starting again with the server gone (its offline copy).
+// the page's live region; a puzzle of the player's own photo made, played to its end by taps, found
+// again in My puzzles after a reload, played again and deleted; and the page starting again with the
+// server gone (its offline copy).
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR]
 //
 // Writes DIR/phone.png (a level in play), DIR/loading.png (the loading screen on a slow network),
+// DIR/framing.png, own-puzzle.png, own-puzzle-solved.png, my-puzzles.png and my-puzzles-deleted.png
+// (the own photo's way),
 // DIR/result.json (the checks and figures) and DIR/frame-times.txt (microseconds per frame of the
 // page's autoplay run).
 import puppeteer from 'puppeteer-core';
@@ -450,23 +454,76 @@ async function playWithServices() {
   }
 }
 
-// A puzzle of the player's own photo, made in the page as a person makes it: the new-puzzle button
-// opens the browser's file picker, the chosen photo shows under its frame, "Make puzzle" cuts and
-// packs it at the offered difficulty into a level that starts in play, and after a reload it is
-// still in the page's storage and read back without a warning (my-puzzles.png: after its button).
-// Taps at the buttons' places on a 390 x 844 phone (the UI's 1080-unit width scaled to the screen).
+// --- A puzzle of the player's own photo, made, played, found again and deleted in the page ---
+
+const pauseFor = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The rectangle on screen (device pixels from the top left) of the control of that name, once a
+// press reaches it (the loading screen covers the game until it fades); null if it never does.
+async function reachable(page, name, timeout = 30_000) {
+  const started = Date.now();
+  for (;;) {
+    const found = ((await readState(page)).controls || []).find((control) => control.name === name);
+    if (found) return found.screenRect;
+    if (Date.now() - started > timeout) return null;
+    await pauseFor(200);
+  }
+}
+
+// A finger's tap on the middle of the control, where a player sees it; false when it is not there.
+async function tapControl(page, name) {
+  const rect = await reachable(page, name);
+  if (!rect) return false;
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  await page.touchscreen.tap((rect[0] + rect[2]) / 2 / ratio, (rect[1] + rect[3]) / 2 / ratio);
+  return true;
+}
+
+// The hues (degrees, null where grey) a screenshot shows at fractions of a rectangle, decoded by the
+// browser itself.
+const huesIn = (page, png, rect, points) => page.evaluate(async (png, rect, points) => {
+  const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+  const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0);
+  return points.map(([fx, fy]) => {
+    const x = Math.round(rect[0] + (rect[2] - rect[0]) * fx), y = Math.round(rect[1] + (rect[3] - rect[1]) * fy);
+    const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+    const max = Math.max(r, g, b), span = max - Math.min(r, g, b);
+    if (span < 60) return null;
+    const sector = max === r ? (g - b) / span : max === g ? 2 + (b - r) / span : 4 + (r - g) / span;
+    return (sector * 60 + 360) % 360;
+  });
+}, png, rect, points);
+const hueNear = (hue, expected) => hue !== null && Math.min(Math.abs(hue - expected), 360 - Math.abs(hue - expected)) <= 20;
+
+// The photo: twelve blocks of 1000 pixels in four columns and three rows, block i of hue 30 i
+// degrees; the square framed at the start (its middle 3000 x 3000) shows each block in part, red
+// at the top left, yellow-green at the top right, blue and pink at the bottom.
+const kPhotoCorners = [[[0.1, 0.1], 0], [[0.9, 0.1], 90], [[0.1, 0.9], 240], [[0.9, 0.9], 330]];
+const kPhotoGrid = [];
+for (let i = 1; i < 8; ++i) for (let j = 1; j < 8; ++j) kPhotoGrid.push([i / 8, j / 8]);
+
+// Does the thumbnail in the screenshot show the framed photo, upright and unmirrored?
+async function showsThePhoto(page, png, rect) {
+  const corners = await huesIn(page, png, rect, kPhotoCorners.map(([point]) => point));
+  const grid = await huesIn(page, png, rect, kPhotoGrid);
+  const buckets = new Set(grid.filter((hue) => hue !== null).map((hue) => Math.round(hue / 30) % 12));
+  return { upright: corners.every((hue, i) => hueNear(hue, kPhotoCorners[i][1])),
+    corners: corners.map((hue) => hue === null ? null : Math.round(hue)), hues: buckets.size };
+}
+
+// A puzzle of the player's own photo as a person makes and keeps it, by touch on a 390 x 844 phone:
+// the new-puzzle button opens the browser's file picker, the chosen photo shows under its frame,
+// "Make puzzle" cuts and packs it into a level that starts in play, played to its end by taps; after
+// a reload "My puzzles" lists it with its thumbnail (my-puzzles.png), plays it again, and deletes it.
 async function makeAPuzzleOfAPhotoInThePage() {
-  const unit = 390 / 1080;
-  const fromTopRight = (x, y) => [390 - x * unit, y * unit];
-  const fromCentre = (x, y) => [195 + x * unit, 422 - y * unit];
-  const newPuzzle = fromTopRight(182 + 66, 34 + 66), myPuzzles = fromTopRight(330 + 66, 34 + 66);
-  const make = fromCentre(0, -650);
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
   let from = log.length;
   await page.goto(base + '?seed=5', { waitUntil: 'load' });
   await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
   const photo = path.join(options.out, 'own-photo.jpg');
   const jpeg = await page.evaluate(async () => {
     const canvas = new OffscreenCanvas(4000, 3000);
@@ -481,48 +538,91 @@ async function makeAPuzzleOfAPhotoInThePage() {
     return btoa(text);
   });
   fs.writeFileSync(photo, Buffer.from(jpeg, 'base64'));
-  from = log.length;
-  const chooser = page.waitForFileChooser({ timeout: 20_000 }).catch(() => null);
-  await page.touchscreen.tap(...newPuzzle);
-  const picker = await chooser;
-  check('the new-puzzle button opens the browser\'s file picker for images',
-    picker !== null && picker.isMultiple() === false, picker && 'accepts ' + (await page.$eval('#photo-input', (i) => i.accept)));
-  if (!picker) {
-    await context.close();
-    return;
-  }
-  const chosenAt = Date.now();
-  await picker.accept([photo]);
-  const received = await waitForLog(/Photo received: "own-photo\.jpg"/, from, 60_000).then(() => true, () => false);
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await page.screenshot({ path: path.join(options.out, 'framing.png') });
-  await page.touchscreen.tap(...make);
-  const saved = await waitForLog(/My puzzle (\S+) is saved/, from, 400_000).then((line) => line, () => null);
-  const started = saved && await waitForLog(/ReportLevelStarted/, log.indexOf(saved), 60_000).then(() => true, () => false);
-  // A figure, not a check: photo chosen to the first frame of its puzzle.
-  figures.photoChosenToPuzzleMs = started ? Date.now() - chosenAt : null;
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  await page.screenshot({ path: path.join(options.out, 'own-puzzle.png') });
-  check('the chosen photo is framed, cut, packed and starts as a puzzle in play', received && started,
-    { received, saved, started });
-  const id = saved && saved.match(/My puzzle (\S+) is saved/)[1];
-  await page.evaluate(() => Module.fragmoraStorageIdle());
-  const kept = id && await storedFile(page, `puzzles/${id}.txt`).then((text) => Boolean(text), () => false);
+  try {
+    from = log.length;
+    // The button once the game shows; the picker opens with the frame after the tap.
+    await reachable(page, 'NewPuzzleButton');
+    const chooser = page.waitForFileChooser({ timeout: 20_000 }).catch(() => null);
+    const tapped = await tapControl(page, 'NewPuzzleButton');
+    const picker = await chooser;
+    check('the new-puzzle button opens the browser\'s file picker for images',
+      tapped && picker !== null && picker.isMultiple() === false,
+      { tapped, accepts: await page.$eval('#photo-input', (i) => i.accept) });
+    if (!picker) return;
+    const chosenAt = Date.now();
+    await picker.accept([photo]);
+    const received = await waitForLog(/Photo received: "own-photo\.jpg"/, from, 60_000).then(() => true, () => false);
+    await reachable(page, 'MakePuzzleButton');
+    await page.screenshot({ path: path.join(options.out, 'framing.png') });
+    await tapControl(page, 'MakePuzzleButton');
+    const saved = await waitForLog(/My puzzle (\S+) is saved/, from, 400_000).then((line) => line, () => null);
+    const started = saved && await waitForLog(/ReportLevelStarted/, log.indexOf(saved), 60_000).then(() => true, () => false);
+    // A figure, not a check: photo chosen to the first frame of its puzzle.
+    figures.photoChosenToPuzzleMs = started ? Date.now() - chosenAt : null;
+    await pauseFor(1000);
+    await page.screenshot({ path: path.join(options.out, 'own-puzzle.png') });
+    const id = saved && saved.match(/My puzzle (\S+) is saved/)[1];
+    const inPlay = await readState(page);
+    check('the chosen photo is framed, cut, packed and starts as a puzzle in play',
+      received && started && inPlay.ownPuzzle === id && inPlay.fragments.length > 1,
+      { received, saved, started, ownPuzzle: inPlay.ownPuzzle, fragments: inPlay.fragments.length });
+    if (!id) return;
 
-  from = log.length;
-  await page.reload({ waitUntil: 'load' });
-  await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const keptAfterReload = id && await storedFile(page, `puzzles/${id}.txt`).then((text) => Boolean(text), () => false);
-  await page.touchscreen.tap(...myPuzzles);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  await page.screenshot({ path: path.join(options.out, 'my-puzzles.png') });
-  const damaged = log.slice(from).some((line) => /My puzzle .* is damaged/.test(line));
-  check('after a reload the puzzle is still in the page\'s storage and is read back without a warning',
-    kept && keptAfterReload && !damaged, { id, kept, keptAfterReload, damaged });
-  fs.rmSync(photo, { force: true });
-  await page.close();
-  await context.close();
+    // Played to its end by taps, as by a player who does not drag: the end panel opens.
+    const played = await playLevelByTaps(page);
+    const endPanel = played.complete && await reachable(page, 'NextLevelButton', 10_000);
+    await pauseFor(1500);
+    await page.screenshot({ path: path.join(options.out, 'own-puzzle-solved.png') });
+    check('the puzzle of the photo is played to its end by taps, and the end panel opens',
+      played.complete && Boolean(endPanel), { ...played, endPanel: Boolean(endPanel) });
+
+    await page.evaluate(() => Module.fragmoraStorageIdle());
+    const kept = Boolean(await storedFile(page, `puzzles/${id}.txt`));
+    from = log.length;
+    await page.reload({ waitUntil: 'load' });
+    await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
+    const keptAfterReload = Boolean(await storedFile(page, `puzzles/${id}.txt`));
+    await tapControl(page, 'MyPuzzlesButton');
+    const thumbnail = await reachable(page, 'Thumbnail0', 10_000);
+    await pauseFor(500);
+    const listed = await page.screenshot({ encoding: 'base64' });
+    fs.writeFileSync(path.join(options.out, 'my-puzzles.png'), Buffer.from(listed, 'base64'));
+    const shown = thumbnail ? await showsThePhoto(page, listed, thumbnail) : null;
+    const damaged = log.slice(from).some((line) => /My puzzle .* is damaged|cannot be shown/.test(line));
+    check('after a reload My puzzles lists the puzzle, its thumbnail the framed photo upright, without a warning',
+      kept && keptAfterReload && !damaged && shown && shown.upright && shown.hues >= 8 &&
+      (await readState(page)).myPuzzles.length === 1, { id, kept, keptAfterReload, damaged, shown });
+
+    // Its thumbnail plays it again, from the start.
+    from = log.length;
+    await tapControl(page, 'Thumbnail0');
+    const again = await waitForLog(/ReportLevelStarted/, from, 60_000).then(() => true, () => false);
+    await reachable(page, 'MyPuzzlesButton');
+    const replay = await readState(page);
+    check('a tap on its thumbnail plays the puzzle again from the start',
+      again && replay.ownPuzzle === id && !replay.levelIsComplete &&
+      replay.fragments.every((fragment) => fragment.status === 'LayingOutsideBoard'),
+      { again, ownPuzzle: replay.ownPuzzle, complete: replay.levelIsComplete });
+
+    // "Delete", then a tap on it: its files go from the page's storage and the list is empty.
+    await tapControl(page, 'MyPuzzlesButton');
+    await tapControl(page, 'DeleteButton');
+    await pauseFor(300);
+    await tapControl(page, 'Thumbnail0');
+    await pauseFor(500);
+    await page.evaluate(() => Module.fragmoraStorageIdle());
+    const files = [await storedFile(page, `puzzles/${id}.txt`), await storedFile(page, `puzzles/${id}.jpg`)];
+    const after = await readState(page);
+    await page.screenshot({ path: path.join(options.out, 'my-puzzles-deleted.png') });
+    check('after "Delete" a tap on the puzzle deletes it: its files are gone and the list is empty',
+      files.every((file) => file === null) && after.myPuzzles.length === 0 &&
+      !after.controls.some((control) => control.name === 'Thumbnail0'),
+      { files: files.map((file) => file !== null), myPuzzles: after.myPuzzles.length });
+  } finally {
+    fs.rmSync(photo, { force: true });
+    await page.close();
+    await context.close();
+  }
 }
 
 let status = 1;
