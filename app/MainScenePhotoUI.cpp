@@ -47,10 +47,10 @@ Transform& Of(engine::Component& component) {
     return component.GetTransform();
 }
 
-void AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
-                Color color) {
+engine::Text* AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
+                         Color color) {
     const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
-    ui.Label("Caption", Of(button), {kCentre, {0, 2}, area}, text, size, true, color);
+    return ui.Label("Caption", Of(button), {kCentre, {0, 2}, area}, text, size, true, color);
 }
 
 // A full-screen layer that stops presses; hidden.
@@ -186,7 +186,8 @@ void BuildMyPuzzles(const UIFactory& ui, const UIAssets* assets, Transform& root
                  engine::Tr("No puzzles yet: make one of your own photo"), 42, false, kSoftWhite);
     engine::Button* remove = ui.MakeButton("DeleteButton", panel, {kCentre, {-250, -690}, {380, 124}},
                                            "button_debug", Call(&list, &MyPuzzlesController::ToggleDeleting));
-    AddCaption(ui, *remove, engine::Tr("Delete"), 40, kWhite);
+    list.DeleteCaption = AddCaption(ui, *remove, engine::Tr("Delete"), 40, kWhite);
+    list.DeleteButton = &remove->GetSceneObject();
     engine::Button* fresh =
         ui.MakeButton("NewPuzzleFromList", panel, {kCentre, {250, -690}, {380, 124}}, "button_plain",
                       [list = Ref<MyPuzzlesController>(&list), flow = Ref<NewPuzzleController>(&flow)] {

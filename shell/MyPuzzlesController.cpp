@@ -89,6 +89,10 @@ void MyPuzzlesController::ShowMode() {
         ModeText->SetText(m_Entries.empty() ? ""
                           : m_Deleting      ? engine::Tr("Tap a puzzle to delete it")
                                             : engine::Tr("Tap a puzzle to play it"));
+    if (DeleteButton)
+        DeleteButton->SetActive(!m_Entries.empty());
+    if (DeleteCaption)
+        DeleteCaption->SetText(m_Deleting ? engine::Tr("Cancel") : engine::Tr("Delete"));
 }
 
 void MyPuzzlesController::OnTap(int index) {

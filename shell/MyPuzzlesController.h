@@ -21,6 +21,9 @@ public:
     engine::Ref<engine::Text> EmptyText;
     // What a tap does now.
     engine::Ref<engine::Text> ModeText;
+    // "Delete", which reads "Cancel" while a tap deletes; hidden while there is nothing to delete.
+    engine::Ref<engine::SceneObject> DeleteButton;
+    engine::Ref<engine::Text> DeleteCaption;
     // The side of a thumbnail's texture, in pixels.
     int ThumbnailSize = 256;
 

@@ -126,6 +126,26 @@ TEST_F(PhotoPuzzleFlowTest, MyPuzzlesPlaysOneAgainAndDeletesOne) {
     EXPECT_EQ(engine::Preferences::GetInt("LevelNum", 0), 2);
 }
 
+// A player who pressed "Delete" sees how to stop; with the last puzzle gone there is nothing to delete.
+TEST_F(PhotoPuzzleFlowTest, DeleteReadsCancelWhileATapDeletesAndGoesWithTheLastPuzzle) {
+    const std::string id = AddPuzzle();
+    StartMainScene(2);
+    Press(MainScenePhotoUI::kMyPuzzlesButton);
+    MyPuzzlesController& list = MyPuzzlesController::RequiredActiveInstance();
+    ASSERT_TRUE(list.DeleteButton->ActiveInHierarchy());
+    EXPECT_EQ(list.DeleteCaption->GetText(), "Delete");
+    Press("DeleteButton");
+    EXPECT_EQ(list.DeleteCaption->GetText(), "Cancel");
+    Press("DeleteButton");
+    EXPECT_FALSE(list.IsDeleting());
+    EXPECT_EQ(list.DeleteCaption->GetText(), "Delete");
+    Press("DeleteButton");
+    Press("Thumbnail0");
+    EXPECT_FALSE(fs::exists(m_Data / "puzzles" / (id + ".txt")));
+    EXPECT_FALSE(list.DeleteButton->ActiveInHierarchy());
+    EXPECT_TRUE(list.EmptyText->GetSceneObject().ActiveInHierarchy());
+}
+
 TEST_F(PhotoPuzzleFlowTest, AnOpenOptionsPanelStopsThePhotoButtonsBehindIt) {
     StartMainScene(2);
     Press("OptionsButton");
