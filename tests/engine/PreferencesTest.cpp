@@ -170,7 +170,7 @@ TEST_P(PreferencesDamaged, IsKeptAsideReportedAndReplacedByDefaults) {
     Preferences::Open(m_Dir);
 
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
-    const std::string& line = log.Lines().front().Text;
+    const std::string line = log.Lines().front().Text;
     EXPECT_NE(line.find(File().string()), std::string::npos) << line;
     EXPECT_NE(line.find(param.Problem), std::string::npos) << line;
 
@@ -212,7 +212,7 @@ TEST_P(PreferencesBadEntry, IsReportedAndDroppedWhileTheOthersAreKept) {
     Preferences::Open(m_Dir);
 
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
-    const std::string& line = log.Lines().front().Text;
+    const std::string line = log.Lines().front().Text;
     EXPECT_NE(line.find(File().string()), std::string::npos) << line;
     EXPECT_NE(line.find(param.Problem), std::string::npos) << line;
     EXPECT_TRUE(DamagedCopies(m_Dir).empty());
