@@ -208,6 +208,30 @@ std::optional<std::vector<Vector2>> CompactLayout::Arrange(const StartLayoutFit&
         return std::nullopt;
     for (int rows = (tiles + columns - 1) / columns; rows <= MaxRows(fit.Values); ++rows)
         if (auto positions = GridSearch(fit, cells, shapes, columns, rows).Run())
-            return positions;
+            return Spread(fit, cells, *positions);
     return std::nullopt;
+}
+
+// Rows that touch read as one block: the fragments move apart upwards as far as the room allows,
+// each in proportion to the height of the middle of its tiles.
+std::vector<Vector2> CompactLayout::Spread(const StartLayoutFit& fit,
+                                           const std::vector<std::vector<int>>& cells,
+                                           const std::vector<Vector2>& positions) {
+    for (float factor : kSpreadFactors) {
+        std::vector<StartLayoutFit::Fragment> fragments;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            int low = 100, high = -1;
+            for (int hash : cells[i])
+                low = std::min(low, hash % 100), high = std::max(high, hash % 100);
+            const float middle = positions[i].y + static_cast<float>(low + high) * 0.5f;
+            fragments.push_back({cells[i], {positions[i].x, positions[i].y + (factor - 1) * middle}});
+        }
+        if (fit.Problem(fragments).empty()) {
+            std::vector<Vector2> spread;
+            for (const StartLayoutFit::Fragment& fragment : fragments)
+                spread.push_back(fragment.Position);
+            return spread;
+        }
+    }
+    return positions;
 }

@@ -22,4 +22,11 @@ public:
     static int MaxRows(const StartLayoutFit::Settings& s);
     // Placements tried for one row count before the next is tried.
     static constexpr int kMaxPlacements = 200000;
+    // How far apart the rows may move, the widest first.
+    static constexpr float kSpreadFactors[] = {1.2f, 1.15f, 1.1f, 1.05f};
+
+private:
+    static std::vector<engine::Vector2> Spread(const StartLayoutFit& fit,
+                                               const std::vector<std::vector<int>>& cells,
+                                               const std::vector<engine::Vector2>& positions);
 };
