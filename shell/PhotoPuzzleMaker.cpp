@@ -77,8 +77,9 @@ void PhotoPuzzleMaker::Cut() {
 void PhotoPuzzleMaker::AwaitPacking() {
     const PackingEngine& packing = PackingEngine::RequiredActiveInstance();
     if (packing.IsPacking()) {
-        // The search runs beside the frames (or a slice of each): the bar follows its steps.
-        m_Progress = (static_cast<float>(m_Cut) + packing.Progress()) / kCuts;
+        // The search runs beside the frames (or a slice of each): the bar follows its steps, and
+        // the rare cut made again fills the rest of it.
+        m_Progress = (static_cast<float>(m_Cut) + packing.Progress()) / static_cast<float>(m_Cut + 1);
         Show();
         return;
     }
@@ -92,7 +93,7 @@ void PhotoPuzzleMaker::AwaitPacking() {
         Fail(engine::Tr("No layout of this puzzle fits the screen; try another difficulty"));
         return;
     }
-    m_Progress = static_cast<float>(m_Cut) / kCuts;
+    m_Progress = static_cast<float>(m_Cut) / static_cast<float>(m_Cut + 1);
     m_Stage = Stage::Cut;
 }
 

@@ -15,8 +15,8 @@ class Text;
 
 // Makes the puzzle of the player's photo on a board that the playground left empty for it: cuts the
 // board with the chosen difficulty, packs the fragments beside it, saves the level and its picture
-// among the player's puzzles and plays it. A cut whose packing finds no heap that fits a phone
-// screen is cut again, a few times. The panel shows the progress and lets the player cancel.
+// among the player's puzzles and plays it. A cut whose fragments neither heap nor grid lays out on a
+// phone screen is cut again, a few times. The panel shows the progress and lets the player cancel.
 class PhotoPuzzleMaker : public engine::SceneSingleton<PhotoPuzzleMaker> {
 public:
     // The panel over the board while the puzzle is made, its bar's fill, its line of text and the
@@ -34,7 +34,7 @@ public:
 
     bool IsMaking() const { return m_Stage == Stage::Cut || m_Stage == Stage::Packing; }
     bool HasFailed() const { return m_Stage == Stage::Failed; }
-    // 0 … 1 across every cut that may be tried.
+    // 0 … 1 across the cuts tried so far.
     float Progress() const { return m_Progress; }
     const std::string& Message() const { return m_Message; }
     // Back to what was played before, with nothing saved.

@@ -211,7 +211,7 @@ TEST_F(PhotoPuzzleFlowTest, TheStateListsTheControlsAPressReaches) {
 }
 
 TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
-    // The same cuts every run: some cuts find no heap that fits a phone screen.
+    // The same cut every run.
     engine::Random::Seed(3);
     StartMainScene(2);
     Press(MainScenePhotoUI::kNewPuzzleButton);
@@ -233,6 +233,7 @@ TEST_F(PhotoPuzzleFlowTest, APhotoIsFramedMadeSavedAndPlayed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(Keeper().IsPlayingOwnPuzzle()) << "made no puzzle";
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "cutting again"), 0) << "the first cut is laid out";
     Frames(2);
     const auto entries = MyPuzzles::List(5, 5);
     ASSERT_EQ(entries.size(), 1u);
