@@ -64,8 +64,8 @@ void MainScenePacking::Build(PackingEngine& packing, const MainSceneSettings& s,
     layout.CameraCentre = {s.CameraPosition.x, s.CameraPosition.y};
     layout.CenterFragmentTilesY = s.CenterFragmentTilesY;
     packing.Threads = s.PackingThreads;
-    // The player's photo always becomes a puzzle, and soon: a few heaps at the largest field size,
-    // then a grid.
+    // The player's photo always becomes a puzzle, and soon: the heaps asked for, at the largest
+    // field size, then a grid.
     if (!s.CreationMode) {
         packing.AttemptsPerField = s.PackingPhotoAttempts;
         packing.Fields = 1;

@@ -52,8 +52,9 @@ struct MainSceneSettings {
     // The game (not the authoring tool) packs on threads of its own while its frames go on.
     bool PackingInBackground = true;
     // The game's own puzzles try that many heaps, side by side, before their fragments are laid
-    // out on a grid.
-    int PackingPhotoAttempts = 4;
+    // out on a grid. Within four attempts a heap fits a phone screen for about one cut in ten,
+    // and the attempts cost more than the rest of making the puzzle.
+    int PackingPhotoAttempts = 0;
 
     // Throws engine::SettingsError naming the file and field of a bad value.
     static MainSceneSettings Load(const std::filesystem::path& file);
