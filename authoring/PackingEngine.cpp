@@ -181,8 +181,10 @@ void PackingEngine::EndSearch(const std::vector<engine::Ref<FragmentController>>
     ApplyOutcome(live, grid ? *grid : *kept);
     if (grid) {
         end.Accepted = true;
-        engine::Log::Info("No heap of " + engine::NumberText::Format(total) +
-                          " attempts fits a phone screen; the fragments are laid out on a grid");
+        engine::Log::Info(total > 0
+                              ? "No heap of " + engine::NumberText::Format(total) +
+                                    " attempts fits a phone screen; the fragments are laid out on a grid"
+                              : std::string("The fragments are laid out on a grid"));
         CreationStatusLabel::Say("Laid out on a grid that fits a phone screen");
     } else if (search.AcceptedIndex()) {
         end.Accepted = true;

@@ -14,9 +14,12 @@ PackingSearch::PackingSearch(std::shared_ptr<const PackingSetup> setup, std::vec
 
 PackingSearch::~PackingSearch() = default;
 
+// A search that has ended keeps what it found: a runner that stops it afterwards changes nothing.
 void PackingSearch::Cancel() {
-    m_Cancelled = true;
     std::lock_guard lock(m_Mutex);
+    if (m_Done)
+        return;
+    m_Cancelled = true;
     m_Arrived.notify_all();
 }
 

@@ -243,16 +243,21 @@ TEST_F(PackingEngineTest, AnAttemptIsAcceptedOnlyBelowTheFieldSize) {
 
 // Where no attempt's heap is kept, the game lays the fragments out on a grid that fits the screen
 // and saves it; the authoring tool keeps the last heap and refuses the save. With no attempts at
-// all the grid comes at once.
+// all the grid comes at once, also from a search on threads of its own.
 TEST_F(PackingEngineTest, WithNoHeapKeptTheGameLaysTheFragmentsOutOnAGrid) {
     struct Case {
         bool layOut;
         int attempts;
         bool accepted;
+        PackingEngine::Pacing pacing = PackingEngine::Pacing::WithinFrame;
     };
-    for (const Case& c : {Case{true, 3, true}, Case{true, 0, true}, Case{false, 3, false}}) {
+    const auto background = PackingEngine::Pacing::InBackground;
+    for (const Case& c : {Case{true, 3, true}, Case{true, 0, true}, Case{false, 3, false},
+                          Case{true, 0, true, background}, Case{true, 3, true, background}}) {
         Generate(8);
         auto* search = engine::SceneObject::Create("search")->AddComponent<ScriptedPacking>();
+        search->SearchPacing = c.pacing;
+        search->Threads = 1; // the script is read in order
         search->PackingFragmentsRoot = m_Open->PackingFragmentsRoot;
         search->PlayLayout = m_Open->PlayLayout;
         search->LayOutWhenNoHeap = c.layOut;
@@ -263,8 +268,14 @@ TEST_F(PackingEngineTest, WithNoHeapKeptTheGameLaysTheFragmentsOutOnAGrid) {
         search->SearchEnded = [&](const PackingEngine::SearchEnd& end) { ends.push_back(end); };
         m_Log.Clear();
         search->Repack(Playground().Fragments());
-        Frames(1);
+        // A search on threads of its own needs their time, which the frames here do not take.
+        for (int i = 0; i < 100000 && ends.empty(); ++i) {
+            Frames(1);
+            if (ends.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_EQ(ends.size(), 1u);
+        EXPECT_FALSE(ends[0].Cancelled);
         EXPECT_EQ(ends[0].Accepted, c.accepted) << c.attempts;
         EXPECT_EQ(ends[0].Attempts, c.attempts);
         EXPECT_EQ(m_Log.Count(engine::LogLevel::Info, "laid out on a grid"), c.layOut ? 1 : 0);
