@@ -18,6 +18,7 @@
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -89,6 +90,7 @@ engine::Camera* MakeCamera(const MainSceneSettings& settings) {
     auto* camera = object->AddComponent<engine::Camera>();
     camera->OrthographicSize = settings.CameraOrthographicSize;
     camera->CullingMask = ~(1u << GameLayers::BevelStaging);
+    object->AddComponent<engine::LayerCache>();
     return camera;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -92,15 +93,18 @@ double Median(std::vector<double> values) {
 // A frame of level 1 with its background and UI, and the bare frame, in turn on the same context;
 // the iteration time is the level frame's, the counters the medians and the median ratio. The bare
 // frame draws over the screen, so the level frame after it is drawn whole; the one after that is
-// the idle frame, drawn only where the background drifted.
+// the idle frame, drawn only where the background drifted. Then the whole frame once more with the
+// board's kept layers drawn the plain way.
 void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
     GraphicsContext& context = Context(1080, 1920);
     const int hook = SceneRenderer::AddRenderHook();
     StartLevel(kAssets, 1);
     Sync(context);
     Texture2D picture(1024, 1024);
-    std::vector<double> levels, bares, ratios, idles, idleRatios;
-    int calls = 0;
+    std::vector<double> levels, bares, ratios, idles, idleRatios, plainRatios;
+    LayerCache* cache =
+        PlaygroundController::ActiveInstance()->MainCamera->GetSceneObject().GetComponent<LayerCache>();
+    int calls = 0, keptFrames = 0;
     for (auto _ : state) {
         const double bare = Milliseconds([&] { BareFrame(context, picture); });
         const int before = context.Device().DrawCallCount();
@@ -113,6 +117,16 @@ void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
             Application::Tick(1.0f / 60);
             Sync(context);
         });
+        keptFrames += cache->LastFrameKept() ? 1 : 0;
+        // The same whole frame with the board's layers drawn the plain way, for comparison.
+        const double plainBare = Milliseconds([&] { BareFrame(context, picture); });
+        cache->SetEnabled(false);
+        const double plain = Milliseconds([&] {
+            Application::Tick(1.0f / 60);
+            Sync(context);
+        });
+        cache->SetEnabled(true);
+        plainRatios.push_back(plain / plainBare);
         state.SetIterationTime(level / 1000);
         levels.push_back(level);
         bares.push_back(bare);
@@ -130,6 +144,9 @@ void BM_LevelFrameVsBareFrame1080(benchmark::State& state) {
     state.counters["draw_calls"] = calls;
     state.counters["idle_ms"] = Median(idles);
     state.counters["idle_ratio"] = Median(idleRatios);
+    state.counters["plain_layers_ratio"] = Median(plainRatios);
+    // The share of level frames that drew the board's layers from their kept image.
+    state.counters["kept_layers"] = levels.empty() ? 0 : keptFrames / static_cast<double>(levels.size());
     Finish(hook);
 }
 BENCHMARK(BM_LevelFrameVsBareFrame1080)->UseManualTime()->Unit(benchmark::kMillisecond);

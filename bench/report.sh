@@ -18,7 +18,7 @@ counters() {
 }
 
 echo "== level frame 1080 x 1920 against clear + one full-screen quad (goal: ratio <= 1.5)"
-counters '^BM_LevelFrameVsBareFrame1080' "level_ms bare_ms ratio_min ratio ratio_max idle_ms idle_ratio"
+counters '^BM_LevelFrameVsBareFrame1080' "level_ms bare_ms ratio_min ratio ratio_max idle_ms idle_ratio plain_layers_ratio kept_layers"
 echo "== headless start to the main scene's first frame, --scene 2 --frames 1 (goal: ratio <= 2.5)"
 counters '^BM_StartMainSceneFirstFrameVsEglFloor' "game_ms egl_floor_ms ratio_min ratio ratio_max"
 echo "== headless start through the loader to the main scene's first frame (goal: ratio <= 2.5)"

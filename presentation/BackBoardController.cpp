@@ -3,7 +3,9 @@
 #include "core/BoardGeometry.h"
 #include "core/PuzzleTile.h"
 #include "engine/SceneObject.h"
+#include "engine/render/LayerCache.h"
 #include "presentation/BackQuad.h"
+#include "presentation/BoardLayerCache.h"
 #include "presentation/BoardShadingRoot.h"
 
 BackQuad* BackBoardController::GetBackQuadForPosition(int hashedPos) const {
@@ -30,6 +32,12 @@ void BackBoardController::RegenerateBackBoard(int boardSizeX, int boardSizeY) {
                 BoardShadingRoot::Place(*BackQuadTemplate, *BackBoardRoot, centre.x, centre.y);
             m_PositionToBackQuad.Set(PuzzleTile::GetPositionHash(x, y), quad->GetComponent<BackQuad>());
         }
+    if (engine::LayerCache* cache = BoardLayerCache::Find()) {
+        cache->Over.clear();
+        for (auto& entry : m_PositionToBackQuad)
+            if (BackQuad* quad = entry.Value.Get())
+                cache->Over.emplace_back(quad->MyRenderer.Get());
+    }
 }
 
 bool BackBoardController::UpdateShadowForFragments(const std::vector<FragmentController*>& fragments) {

@@ -2,8 +2,10 @@
 
 #include "core/Board.h"
 #include "engine/SceneObject.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "presentation/BoardLayerCache.h"
 
 void BottomController::RegenerateBottom(int boardSizeX, int boardSizeY) {
     const float n = static_cast<float>(boardSizeX), m = static_cast<float>(boardSizeY);
@@ -18,6 +20,8 @@ void BottomController::RegenerateBottom(int boardSizeX, int boardSizeY) {
                 CornerQuads[i]->GetTransform().SetLocalPosition(corners[i]);
     }
     SetCornerQuadsVisible(false);
+    if (engine::LayerCache* cache = BoardLayerCache::Find())
+        cache->Base = BottomQuad ? BottomQuad->GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
 void BottomController::SetCornerQuadsVisible(bool shouldBeVisible) {

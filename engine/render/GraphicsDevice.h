@@ -84,6 +84,11 @@ public:
 
     void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4& model,
                   const Matrix4& viewProjection);
+    // What DrawMesh would hand GL for that draw, without drawing it.
+    MeshDraw Resolved(const Mesh& mesh, const Material& material, const Matrix4& model,
+                      const Matrix4& viewProjection) const {
+        return Resolve(mesh, material, model, viewProjection, nullptr, false);
+    }
     // Copies source into dest (null: the default framebuffer) through a material, "Hidden/Blit" by
     // default, with source bound as its "_MainTex" and the material's "_MainTex_ST" applied. The render
     // target and viewport are restored afterwards. Depth is neither tested nor written.

@@ -5,6 +5,7 @@
 #include "engine/ObjectRegistry.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -22,9 +23,7 @@ namespace {
 constexpr int kFirstTransparentQueue = 2500;
 
 struct DrawItem {
-    const Mesh* DrawnMesh;
-    const Material* DrawnMaterial;
-    Matrix4 Model;
+    LayerCache::Draw What;
     float Z;
     int Queue;
 };
@@ -57,8 +56,10 @@ std::vector<DrawItem> CollectDrawItems(const Camera& camera) {
             continue;
         const Transform& transform = object.GetTransform();
         const Vector3 position = transform.Position();
-        items.push_back({filter->SharedMesh.get(), material, Matrix4::TRS(position, transform.LossyScale()),
-                         position.z, material->RenderQueue});
+        items.push_back(
+            {{renderer, filter->SharedMesh.get(), material, Matrix4::TRS(position, transform.LossyScale())},
+             position.z,
+             material->RenderQueue});
     }
     return items;
 }
@@ -153,8 +154,22 @@ void SceneRenderer::DrawScene(const Camera& camera) {
     std::vector<DrawItem> items = CollectDrawItems(camera);
     SortForDrawing(items);
     const Matrix4 viewProjection = camera.ViewProjectionMatrix();
-    for (const DrawItem& item : items)
-        device.DrawMesh(*item.DrawnMesh, *item.DrawnMaterial, item.Model, viewProjection);
+    LayerCache* cache = camera.GetSceneObject().GetComponent<LayerCache>();
+    bool kept = false;
+    if (cache) {
+        std::vector<LayerCache::Draw> draws;
+        draws.reserve(items.size());
+        for (const DrawItem& item : items)
+            draws.push_back(item.What);
+        kept = cache->Prepare(device, draws, viewProjection);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (kept && cache->IsBase(i))
+            cache->DrawKept(device, viewProjection);
+        else if (!kept || !cache->Skips(i))
+            device.DrawMesh(*items[i].What.DrawnMesh, *items[i].What.DrawnMaterial, items[i].What.Model,
+                            viewProjection);
+    }
 }
 
 void SceneRenderer::RunRenderImageChain(const Camera& camera, const std::vector<ObjectId>& ids,

@@ -50,6 +50,12 @@ public:
 
     void AddClear(const GraphicsDevice& device, bool color, bool depth, Color clearColor);
     void AddMesh(const GraphicsDevice& device, GraphicsDevice::MeshDraw draw);
+    // A hash of everything a draw hands GL; isVolatile when it samples a texture that changes
+    // without telling.
+    static std::uint64_t SignatureOf(const GraphicsDevice::MeshDraw& draw, bool& isVolatile);
+    // The pixels of the viewport that a draw can touch.
+    static PixelRect MeshBounds(const GraphicsDevice::MeshDraw& draw, PixelRect viewport);
+
     void AddQuads(QuadBatchRenderer& renderer, const Matrix4& projection,
                   const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs,
                   const std::vector<std::uint8_t>& drifting = {});
@@ -84,8 +90,6 @@ private:
     static ScreenRecorder& Shared();
     static PixelRect ViewportOf(const GraphicsDevice& device);
     static PixelRect QuadBounds(const Packet& packet, int firstQuad, int quadCount);
-    static std::uint64_t SignatureOf(const GraphicsDevice::MeshDraw& draw, bool& isVolatile);
-    static PixelRect MeshBounds(const GraphicsDevice::MeshDraw& draw, PixelRect viewport);
 
     void Damage(DamageRegion& region) const;
     void DamageQuads(const Packet& now, const Packet& before, DamageRegion& region) const;

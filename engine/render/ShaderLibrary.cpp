@@ -40,6 +40,15 @@ out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV); }
 )";
 
+// A kept image drawn back texel for texel where it was taken, _KeptOrigin being its lower left
+// pixel on the target.
+constexpr const char* kKeptImageFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _KeptOrigin;
+out vec4 o_Color;
+void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy - _KeptOrigin.xy), 0); }
+)";
+
 struct Library {
     std::mutex mutex;
     std::vector<std::pair<std::string, std::shared_ptr<Shader>>> shaders;
@@ -48,6 +57,7 @@ struct Library {
         Add("Unlit/Color", kMeshVertex, kColorFragment);
         Add("Unlit/Texture", kMeshVertex, kTextureFragment);
         Add("Hidden/Blit", kMeshVertex, kBlitFragment);
+        Add("Hidden/KeptImage", kMeshVertex, kKeptImageFragment);
     }
     std::shared_ptr<Shader> Find(const std::string& name) const {
         for (const auto& [key, shader] : shaders)

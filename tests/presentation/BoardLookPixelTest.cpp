@@ -6,12 +6,17 @@
 #include "core/GeneratorFragment.h"
 #include "core/PresentationSettings.h"
 #include "core/PuzzleTile.h"
+#include "engine/render/DrawShortcuts.h"
 #include "engine/render/JpegCodec.h"
+#include "engine/render/LayerCache.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderLibrary.h"
 #include "playground/PlaygroundController.h"
+#include "presentation/BottomController.h"
 #include "presentation/GameShaders.h"
+
+#include <functional>
 
 using engine::Color;
 using engine::Vector3;
@@ -182,3 +187,96 @@ TEST_F(BoardLookPixelTest, InTheCreatorCentresFillTheCornersTheTilesLeaveOpen) {
             << c.CellX << "," << c.CellY << ": " << testing::PrintToString(seen);
     }
 }
+
+namespace {
+
+// Something done to the level before each frame, given the frame's number.
+struct KeptBoardCase {
+    const char* Name;
+    std::function<void(int frame)> Before;
+    // A fragment on the board hides back quads through depth it writes before they are drawn: the
+    // layers are then drawn the plain way.
+    bool KeptAtTheEnd = true;
+};
+
+void PrintTo(const KeptBoardCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+// The plate and the back board drawn from their kept image, frame after frame, against the same
+// frames drawn the plain way.
+class KeptBoardLayers : public BoardLookPixelTest, public testing::WithParamInterface<KeptBoardCase> {
+protected:
+    void TearDown() override {
+        engine::DrawShortcuts::SetEnabled(true);
+        BoardLookPixelTest::TearDown();
+    }
+    static engine::LayerCache& Cache() {
+        return *PlaygroundController::ActiveInstance()
+                    ->MainCamera->GetSceneObject()
+                    .GetComponent<engine::LayerCache>();
+    }
+};
+
+} // namespace
+
+TEST_P(KeptBoardLayers, AreThePlainFrame) {
+    WriteAsset("levels/level_01.txt", "2\n0|100\n303\n-1|-8\n2|-8\n");
+    StartMainScene();
+    LayOutFragments();
+    constexpr int kFrames = 10;
+    std::vector<bool> kept;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        GetParam().Before(frame);
+        Frames(1);
+        Render();
+        kept.push_back(Cache().LastFrameKept());
+        const auto fast = m_Frame;
+        engine::DrawShortcuts::SetEnabled(false);
+        Render();
+        engine::DrawShortcuts::SetEnabled(true);
+        std::size_t at = 0;
+        EXPECT_LE(engine_test::WorstChannelDifference(*m_Frame, *fast, at), 1)
+            << "frame " << frame << ", pixel (" << at / 4 % kWidth << ", " << at / 4 / kWidth << ")";
+    }
+    EXPECT_EQ(kept.back(), GetParam().KeptAtTheEnd);
+    EXPECT_GE(Cache().Rebuilds(), 1);
+    // The first frame, and a change while it goes on, are drawn the plain way.
+    EXPECT_FALSE(kept.front());
+    if (std::string(GetParam().Name) != "AtRest") {
+        EXPECT_LT(std::count(kept.begin(), kept.end(), true), kFrames - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptBoardLayers,
+    testing::Values(
+        KeptBoardCase{"AtRest", [](int) {}},
+        // The cells take a new colour on three frames in a row, then hold it.
+        KeptBoardCase{
+            "TheCellsChangeColour",
+            [](int frame) {
+                if (frame >= 2 && frame <= 4)
+                    PlaygroundController::ActiveInstance()->PresentationSettings->BackQuadNormalColors = {
+                        Color(0.6f, 0.1f * static_cast<float>(frame), 0.2f, 0.8f)};
+            }},
+        KeptBoardCase{"AFragmentLiesOnTheBoard",
+                      [](int frame) {
+                          if (frame == 3) {
+                              engine::Transform& carried =
+                                  PlaygroundController::ActiveInstance()->Fragments().front()->GetTransform();
+                              carried.SetPosition({0.3f, 0.2f, carried.Position().z});
+                          }
+                      },
+                      false},
+        KeptBoardCase{"ANewPicture",
+                      [](int frame) {
+                          if (frame == 3) {
+                              auto picture = std::make_shared<engine::Texture2D>(4, 4);
+                              for (int i = 0; i < 16; ++i)
+                                  picture->SetPixel(i % 4, i / 4, Color(0.9f, 0.2f, 0.1f * i / 4, 1));
+                              PlaygroundController::ActiveInstance()->CurrentPicture = picture;
+                              BottomController::ActiveInstance()->UpdateCurrentPicture();
+                          }
+                      }}),
+    [](const testing::TestParamInfo<KeptBoardCase>& info) { return std::string(info.param.Name); });
