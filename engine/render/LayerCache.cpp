@@ -4,6 +4,8 @@
 #include "engine/render/DrawShortcuts.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshMerger.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenRecorder.h"
@@ -147,10 +149,32 @@ bool LayerCache::Prepare(GraphicsDevice& device, const std::vector<Draw>& draws,
     return false;
 }
 
+// Drawn as the screen's recorder would draw the same draws, runs joined, on a target of the
+// same size under the same viewport: the very pixels that drawing them there gives.
+void LayerCache::IssueJoined(GraphicsDevice& device) {
+    MeshMerger merger;
+    std::vector<const GraphicsDevice::MeshDraw*> run;
+    for (std::size_t i = 0; i < m_Resolved.size();) {
+        run.clear();
+        if (MeshMerger::Joinable(m_Resolved[i]))
+            for (std::size_t j = i;
+                 j < m_Resolved.size() && MeshMerger::CanJoin(m_Resolved[i], m_Resolved[j]); ++j)
+                run.push_back(&m_Resolved[j]);
+        GraphicsDevice::MeshDraw joined;
+        if (run.size() >= 2 && merger.Join(run, joined)) {
+            device.Issue(joined);
+            i += run.size();
+        } else {
+            device.Issue(m_Resolved[i]);
+            ++i;
+        }
+    }
+}
+
 bool LayerCache::Rebuild(GraphicsDevice& device) {
-    const int width = m_Bounds.x1 - m_Bounds.x0, height = m_Bounds.y1 - m_Bounds.y0;
-    if (!m_Image || m_Image->Width() != width || m_Image->Height() != height) {
-        m_Image = RenderTexture::Create(width, height, 0);
+    const PixelRect viewport = ViewportOf(device);
+    if (!m_Image || m_Image->Width() != viewport.x1 || m_Image->Height() != viewport.y1) {
+        m_Image = RenderTexture::Create(viewport.x1, viewport.y1, 0);
         m_Image->Name = "LayerCache";
         m_Image->SetFilterMode(FilterMode::Point);
         m_Image->SetWrapMode(TextureWrapMode::Clamp);
@@ -158,29 +182,19 @@ bool LayerCache::Rebuild(GraphicsDevice& device) {
     const unsigned framebuffer = m_Image->Framebuffer();
     if (framebuffer == 0)
         return false;
-    // Drawn at the same pixels as on the target, shifted by whole pixels: the same coverage.
-    const PixelRect viewport = ViewportOf(device);
+    // Nothing is cleared: only what the opaque base covers is ever read back.
     RenderTexture* target = device.RenderTarget();
     device.SetScissor(nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     m_Image->MarkDrawnInto();
-    glViewport(viewport.x0 - m_Bounds.x0, viewport.y0 - m_Bounds.y0, viewport.x1 - viewport.x0,
-               viewport.y1 - viewport.y0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (const GraphicsDevice::MeshDraw& draw : m_Resolved)
-        device.Issue(draw);
+    IssueJoined(device);
     glBindFramebuffer(GL_FRAMEBUFFER,
                       target ? target->Framebuffer() : GraphicsContext::Current()->DefaultFramebuffer());
-    device.SetViewport(viewport.x0, viewport.y0, viewport.x1 - viewport.x0, viewport.y1 - viewport.y0);
     if (!m_KeptMaterial)
         m_KeptMaterial = std::make_shared<Material>(std::string("Hidden/KeptImage"), "LayerCache");
     m_KeptMaterial->DepthTest = m_Resolved.front().DepthTest;
     m_KeptMaterial->DepthWrite = m_Resolved.front().DepthWrite;
     m_KeptMaterial->SetMainTexture(m_Image);
-    m_KeptMaterial->SetVector("_KeptOrigin",
-                              {static_cast<float>(m_Bounds.x0), static_cast<float>(m_Bounds.y0), 0, 0});
     m_KeptGeneration = GraphicsContext::Generation();
     ++m_Rebuilds;
     return true;

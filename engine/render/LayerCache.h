@@ -58,6 +58,7 @@ private:
     bool Collect(const GraphicsDevice& device, const std::vector<Draw>& draws, const Matrix4& viewProjection);
     std::uint64_t Signature(const GraphicsDevice& device) const;
     bool Rebuild(GraphicsDevice& device);
+    void IssueJoined(GraphicsDevice& device);
 
     std::vector<std::size_t> m_Indices;
     std::vector<GraphicsDevice::MeshDraw> m_Resolved;

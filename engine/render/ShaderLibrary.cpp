@@ -40,13 +40,11 @@ out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV); }
 )";
 
-// A kept image drawn back texel for texel where it was taken, _KeptOrigin being its lower left
-// pixel on the target.
+// A kept image of the target drawn back texel for texel where it was taken.
 constexpr const char* kKeptImageFragment = R"(
 uniform sampler2D _MainTex;
-uniform vec4 _KeptOrigin;
 out vec4 o_Color;
-void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy - _KeptOrigin.xy), 0); }
+void main() { o_Color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 struct Library {
