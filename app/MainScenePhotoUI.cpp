@@ -24,33 +24,15 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite = UIFactory::kCream;
-const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.8f};
-const Color kGold{1, 0.84f, 0.42f, 1};
-const Color kInk = UIFactory::kInk;
-const Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
+constexpr Color kWhite = UIFactory::kCream, kSoftWhite = UIFactory::kSoftCream, kGold = UIFactory::kGold,
+                kInk = UIFactory::kInk, kCard = UIFactory::kCard;
 const Color kDeepDim{0.03f, 0.04f, 0.08f, 0.92f};
-
-constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
-constexpr Vector2 kTopRight{1, 1}, kBottomLeft{0, 0};
-constexpr float kShadow = 28;
-
-template <typename T, typename... Args>
-std::function<void()> Call(T* target, void (T::*method)(Args...), Args... args) {
-    return [ref = Ref<T>(target), method, args...] {
-        if (T* live = ref.Get())
-            (live->*method)(args...);
-    };
-}
+constexpr Vector2 kTop = UIFactory::kTop, kBottom = UIFactory::kBottom, kCentre = UIFactory::kCentre,
+                  kTopRight = UIFactory::kTopRight, kBottomLeft = UIFactory::kBottomLeft;
+constexpr float kShadow = UIFactory::kPanelShadow;
 
 Transform& Of(engine::Component& component) {
     return component.GetTransform();
-}
-
-engine::Text* AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
-                         Color color) {
-    const Vector2 area = button.GetComponent<engine::RectTransform>()->SizeDelta;
-    return ui.Label("Caption", Of(button), {kCentre, {0, 2}, area}, text, size, true, color);
 }
 
 // A full-screen layer that stops presses; hidden.
@@ -112,16 +94,17 @@ void BuildFraming(const UIFactory& ui, Transform& root, NewPuzzleController& flo
         const std::string name = "Difficulty" + std::to_string(i + 1);
         engine::Button* button = ui.MakeButton(
             name.c_str(), panel, {kCentre, {-390.0f + 260.0f * static_cast<float>(i), -480}, {240, 96}},
-            "button_plain", Call(&flow, &NewPuzzleController::ChooseDifficulty, i));
-        AddCaption(ui, *button, engine::Tr(PuzzleDifficulty::Steps()[static_cast<size_t>(i)].Name), 32, kInk);
+            "button_plain", UIFactory::Call(&flow, &NewPuzzleController::ChooseDifficulty, i));
+        ui.Caption(*button, engine::Tr(PuzzleDifficulty::Steps()[static_cast<size_t>(i)].Name), 32, kInk,
+                   {0, 2});
         flow.DifficultyImages[static_cast<size_t>(i)] = button->GetComponent<engine::Image>();
     }
     engine::Button* make =
         ui.MakeButton(MainScenePhotoUI::kMakePuzzleButton, panel, {kCentre, {0, -650}, {440, 130}},
-                      "button_plain", Call(&flow, &NewPuzzleController::ConfirmFraming));
-    AddCaption(ui, *make, engine::Tr("Make puzzle"), 46, kInk);
+                      "button_plain", UIFactory::Call(&flow, &NewPuzzleController::ConfirmFraming));
+    ui.Caption(*make, engine::Tr("Make puzzle"), 46, kInk, {0, 2});
     ui.MakeButton("CloseButton", panel, {kTopRight, {-40, -40}, {110, 110}}, "button_close",
-                  Call(&flow, &NewPuzzleController::CloseFraming));
+                  UIFactory::Call(&flow, &NewPuzzleController::CloseFraming));
     flow.FramingPanel = &layer->GetSceneObject();
 }
 
@@ -130,9 +113,10 @@ void BuildMessage(const UIFactory& ui, Transform& root, NewPuzzleController& flo
     engine::Image* card = Card(ui, Of(*layer), {0, 160}, {820, 560});
     flow.MessageText =
         ui.Label("Message", Of(*card), {kTop, {0, -kShadow - 50}, {680, 280}}, "", 42, false, kWhite);
-    engine::Button* ok = ui.MakeButton("OkButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}},
-                                       "button_plain", Call(&flow, &NewPuzzleController::CloseMessage));
-    AddCaption(ui, *ok, engine::Tr("OK"), 46, kInk);
+    engine::Button* ok =
+        ui.MakeButton("OkButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}}, "button_plain",
+                      UIFactory::Call(&flow, &NewPuzzleController::CloseMessage));
+    ui.Caption(*ok, engine::Tr("OK"), 46, kInk, {0, 2});
     flow.MessagePanel = &layer->GetSceneObject();
 }
 
@@ -155,11 +139,11 @@ void BuildMaking(const UIFactory& ui, Transform& root, PhotoPuzzleMaker& maker) 
     maker.ProgressFill = fillRect;
     engine::Button* cancel =
         ui.MakeButton(MainScenePhotoUI::kCancelMakingButton, panel, {kBottom, {0, kShadow + 40}, {380, 124}},
-                      "button_plain", Call(&maker, &PhotoPuzzleMaker::Cancel));
-    AddCaption(ui, *cancel, engine::Tr("Cancel"), 46, kInk);
+                      "button_plain", UIFactory::Call(&maker, &PhotoPuzzleMaker::Cancel));
+    ui.Caption(*cancel, engine::Tr("Cancel"), 46, kInk, {0, 2});
     engine::Button* back = ui.MakeButton("BackButton", panel, {kBottom, {0, kShadow + 40}, {380, 124}},
-                                         "button_plain", Call(&maker, &PhotoPuzzleMaker::Cancel));
-    AddCaption(ui, *back, engine::Tr("Back"), 46, kInk);
+                                         "button_plain", UIFactory::Call(&maker, &PhotoPuzzleMaker::Cancel));
+    ui.Caption(*back, engine::Tr("Back"), 46, kInk, {0, 2});
     back->GetSceneObject().SetActive(false);
     maker.CancelButton = &cancel->GetSceneObject();
     maker.BackButton = &back->GetSceneObject();
@@ -184,9 +168,10 @@ void BuildMyPuzzles(const UIFactory& ui, const UIAssets* assets, Transform& root
     list.EmptyText =
         ui.Label("Empty", panel, {kCentre, {0, 200}, {900, 200}},
                  engine::Tr("No puzzles yet: make one of your own photo"), 42, false, kSoftWhite);
-    engine::Button* remove = ui.MakeButton("DeleteButton", panel, {kCentre, {-250, -690}, {380, 124}},
-                                           "button_debug", Call(&list, &MyPuzzlesController::ToggleDeleting));
-    list.DeleteCaption = AddCaption(ui, *remove, engine::Tr("Delete"), 40, kWhite);
+    engine::Button* remove =
+        ui.MakeButton("DeleteButton", panel, {kCentre, {-250, -690}, {380, 124}}, "button_debug",
+                      UIFactory::Call(&list, &MyPuzzlesController::ToggleDeleting));
+    list.DeleteCaption = ui.Caption(*remove, engine::Tr("Delete"), 40, kWhite, {0, 2});
     list.DeleteButton = &remove->GetSceneObject();
     engine::Button* fresh =
         ui.MakeButton("NewPuzzleFromList", panel, {kCentre, {250, -690}, {380, 124}}, "button_plain",
@@ -196,9 +181,9 @@ void BuildMyPuzzles(const UIFactory& ui, const UIAssets* assets, Transform& root
                           if (NewPuzzleController* live = flow.Get())
                               live->OnNewPuzzleClicked();
                       });
-    AddCaption(ui, *fresh, engine::Tr("New puzzle"), 40, kInk);
+    ui.Caption(*fresh, engine::Tr("New puzzle"), 40, kInk, {0, 2});
     ui.MakeButton("CloseButton", panel, {kTopRight, {-40, -40}, {110, 110}}, "button_close",
-                  Call(&list, &MyPuzzlesController::Hide));
+                  UIFactory::Call(&list, &MyPuzzlesController::Hide));
     list.Panel = &layer->GetSceneObject();
 }
 
@@ -213,11 +198,11 @@ void MainScenePhotoUI::Build(const UIAssets* assets, Transform& root, Transform&
     auto* list = owner.AddComponent<MyPuzzlesController>();
     // Beside the options button, in its style.
     ui.MakeButton(kNewPuzzleButton, topBar, {kTopRight, {-182, -34}, {132, 132}}, "button_new_puzzle",
-                  Call(flow, &NewPuzzleController::OnNewPuzzleClicked));
+                  UIFactory::Call(flow, &NewPuzzleController::OnNewPuzzleClicked));
     ui.MakeButton(kMyPuzzlesButton, topBar, {kTopRight, {-330, -34}, {132, 132}}, "button_my_puzzles",
-                  Call(list, &MyPuzzlesController::Show));
+                  UIFactory::Call(list, &MyPuzzlesController::Show));
     ui.MakeButton(kNewPuzzleButton, endPanel, {kBottomLeft, {kShadow + 24, kShadow + 34}, {132, 132}},
-                  "button_new_puzzle", Call(flow, &NewPuzzleController::OnNewPuzzleClicked));
+                  "button_new_puzzle", UIFactory::Call(flow, &NewPuzzleController::OnNewPuzzleClicked));
     BuildMyPuzzles(ui, assets, root, *list, *flow);
     BuildFraming(ui, root, *flow);
     BuildMaking(ui, root, *maker);

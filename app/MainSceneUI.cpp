@@ -37,19 +37,12 @@ using engine::Vector2;
 
 namespace {
 
-const Color kWhite = UIFactory::kCream;
-const Color kSoftWhite{0.97f, 0.96f, 0.93f, 0.8f};
-const Color kGold{1, 0.84f, 0.42f, 1};
-// Captions on the yellow buttons.
-const Color kInk = UIFactory::kInk;
-// The flat inside of the panel images; the rating row's backing must match it.
-const Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
+constexpr Color kWhite = UIFactory::kCream, kSoftWhite = UIFactory::kSoftCream, kGold = UIFactory::kGold,
+                kInk = UIFactory::kInk, kCard = UIFactory::kCard;
 const Color kDim{0.03f, 0.04f, 0.08f, 0.62f};
-
-constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
-constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1};
-// The panel images carry a soft shadow this wide around the card.
-constexpr float kShadow = 28;
+constexpr Vector2 kTop = UIFactory::kTop, kBottom = UIFactory::kBottom, kCentre = UIFactory::kCentre,
+                  kTopLeft = UIFactory::kTopLeft, kTopRight = UIFactory::kTopRight;
+constexpr float kShadow = UIFactory::kPanelShadow;
 
 // What the UI's components need from one another while the scene is built.
 struct Wiring {
@@ -57,24 +50,8 @@ struct Wiring {
     OptionsController* Options = nullptr;
 };
 
-template <typename T>
-std::function<void()> Call(T* target, void (T::*method)()) {
-    return [ref = Ref<T>(target), method] {
-        if (T* live = ref.Get())
-            (live->*method)();
-    };
-}
-
 Transform& Of(engine::Component& component) {
     return component.GetTransform();
-}
-
-void AddCaption(const UIFactory& ui, engine::Component& button, const std::string& text, int size,
-                Color color, Vector2 offset = {}) {
-    // Moved off the middle, the caption's box stays within the button, so a larger text shrinks first.
-    const Vector2 buttonSize = button.GetComponent<engine::RectTransform>()->SizeDelta;
-    const Vector2 area{buttonSize.x - 2 * std::fabs(offset.x), buttonSize.y};
-    ui.Label("Caption", Of(button), {kCentre, offset, area}, text, size, true, color);
 }
 
 // In creation mode the creation panel takes the level label's place. Returns the frame-rate label,
@@ -97,7 +74,7 @@ SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wir
     }
 
     ui.MakeButton("OptionsButton", root, {kTopRight, {-34, -34}, {132, 132}}, "button_options",
-                  Call(wiring.Options, &OptionsController::ShowOptions))
+                  UIFactory::Call(wiring.Options, &OptionsController::ShowOptions))
         ->AccessibleName = engine::Tr("Options");
 
     if (!creationMode) {
@@ -106,7 +83,7 @@ SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wir
                 if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
                     playground->ShowHint();
             });
-        AddCaption(ui, *hint, engine::Tr("Hint"), 34, kWhite);
+        ui.Caption(*hint, engine::Tr("Hint"), 34, kWhite);
         engine::Button* look =
             ui.MakeButton("LookButton", root, {kTopLeft, {34, -192}, {200, 84}}, "button_debug", [] {
                 if (PicturePreview* preview = PicturePreview::ActiveInstance())
@@ -117,13 +94,13 @@ SceneObject* BuildTopBar(const UIFactory& ui, Transform& root, const Wiring& wir
             if (PicturePreview* preview = PicturePreview::ActiveInstance())
                 held ? preview->Show() : preview->Hide();
         });
-        AddCaption(ui, *look, engine::Tr("Picture"), 34, kWhite);
+        ui.Caption(*look, engine::Tr("Picture"), 34, kWhite);
         engine::Button* undo =
             ui.MakeButton("UndoButton", root, {kTopLeft, {34, -288}, {200, 84}}, "button_debug", [] {
                 if (PlaygroundController* playground = PlaygroundController::ActiveInstance())
                     playground->UndoPutDown();
             });
-        AddCaption(ui, *undo, engine::Tr("Undo"), 34, kWhite);
+        ui.Caption(*undo, engine::Tr("Undo"), 34, kWhite);
     }
 
     engine::Text* fps = ui.Label("FpsLabel", root, {kTopLeft, {40, -40}, {300, 44}}, "", 28, false,
@@ -145,8 +122,8 @@ SceneObject* BuildDebugRow(const UIFactory& ui, Transform& root, const Wiring& w
                              {"DebugReset", "Reset", 260, &UIManager::ResetProgress}};
     for (const Entry& entry : entries) {
         engine::Button* button = ui.MakeButton(entry.Name, Of(*row), {kCentre, {entry.X, 0}, {230, 84}},
-                                               "button_debug", Call(wiring.UI, entry.Action));
-        AddCaption(ui, *button, entry.Caption, 30, kWhite);
+                                               "button_debug", UIFactory::Call(wiring.UI, entry.Action));
+        ui.Caption(*button, entry.Caption, 30, kWhite);
     }
     return &row->GetSceneObject();
 }
@@ -159,9 +136,9 @@ SceneObject* BuildEnding(const UIFactory& ui, Transform& panel, const Wiring& wi
              kWhite);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kNextLevelButton, Of(*ending), {kBottom, {0, kShadow + 28}, {600, 150}},
-                      "button_next", Call(wiring.UI, &UIManager::OnNextLevelClicked));
+                      "button_next", UIFactory::Call(wiring.UI, &UIManager::OnNextLevelClicked));
     // Left of the arrow the button's image carries.
-    AddCaption(ui, *next, engine::Tr(caption), 50, kInk, {-44, 2});
+    ui.Caption(*next, engine::Tr(caption), 50, kInk, {-44, 2});
     return &ending->GetSceneObject();
 }
 
@@ -174,10 +151,10 @@ SceneObject* BuildRating(const UIFactory& ui, Transform& panel, const Wiring& wi
     ui.Label("Prompt", Of(*row), {kTop, {0, 0}, {900, 60}}, engine::Tr("Did you like this picture?"), 38,
              false, kSoftWhite);
     ui.MakeButton("LikeButton", Of(*row), {kBottom, {-112, 0}, {170, 170}}, "button_like",
-                  Call(wiring.UI, &UIManager::LikeLevel))
+                  UIFactory::Call(wiring.UI, &UIManager::LikeLevel))
         ->AccessibleName = engine::Tr("Like");
     ui.MakeButton("DislikeButton", Of(*row), {kBottom, {112, 0}, {170, 170}}, "button_dislike",
-                  Call(wiring.UI, &UIManager::DislikeLevel))
+                  UIFactory::Call(wiring.UI, &UIManager::DislikeLevel))
         ->AccessibleName = engine::Tr("Dislike");
     return &row->GetSceneObject();
 }
@@ -229,32 +206,32 @@ void BuildAccessibilityRows(const UIFactory& ui, Transform& card, const Wiring& 
     OptionsController& options = *wiring.Options;
     options.PaletteState =
         BuildSwitchRow(ui, card, "PaletteButton", engine::Tr("Colour-blind safe colours"), -kShadow - 430,
-                       Call(wiring.Options, &OptionsController::OnColourBlindPaletteToggle));
+                       UIFactory::Call(wiring.Options, &OptionsController::OnColourBlindPaletteToggle));
     options.LargerTextState =
         BuildSwitchRow(ui, card, "LargerTextButton", engine::Tr("Larger text"), -kShadow - 554,
-                       Call(wiring.Options, &OptionsController::OnLargerTextToggle));
+                       UIFactory::Call(wiring.Options, &OptionsController::OnLargerTextToggle));
     options.ReducedMotionState =
         BuildSwitchRow(ui, card, "ReducedMotionButton", engine::Tr("Reduced motion"), -kShadow - 678,
-                       Call(wiring.Options, &OptionsController::OnReducedMotionToggle));
+                       UIFactory::Call(wiring.Options, &OptionsController::OnReducedMotionToggle));
     engine::Button* gallery =
         ui.MakeButton("GalleryButton", card, {kTop, {0, -kShadow - 822}, {680, 104}}, "button_plain",
-                      Call(wiring.Options, &OptionsController::ShowGallery));
-    AddCaption(ui, *gallery, engine::Tr("Solved pictures"), 38, kInk, {0, 2});
+                      UIFactory::Call(wiring.Options, &OptionsController::ShowGallery));
+    ui.Caption(*gallery, engine::Tr("Solved pictures"), 38, kInk, {0, 2});
 }
 
 SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wiring& wiring) {
     engine::Image* card = BuildModal(ui, root, "OptionsPanel", "panel_settings", {820, 1240}, {0, 40});
     ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {700, 90}}, engine::Tr("Options"), 60, true,
              kWhite);
-    auto toggle = Call(wiring.Options, &OptionsController::OnAudioToggle);
+    auto toggle = UIFactory::Call(wiring.Options, &OptionsController::OnAudioToggle);
     engine::Button* on = ui.MakeButton("ButtonAudioOn", Of(*card), {kTop, {0, -kShadow - 140}, {600, 140}},
                                        "button_sound_on", toggle);
-    AddCaption(ui, *on, engine::Tr("Sound on"), 46, kWhite, {40, 2});
+    ui.Caption(*on, engine::Tr("Sound on"), 46, kWhite, {40, 2});
     engine::Button* off = ui.MakeButton("ButtonAudioOff", Of(*card), {kTop, {0, -kShadow - 140}, {600, 140}},
                                         "button_sound_off", toggle);
-    AddCaption(ui, *off, engine::Tr("Sound off"), 46, kWhite, {40, 2});
+    ui.Caption(*off, engine::Tr("Sound off"), 46, kWhite, {40, 2});
     ui.MakeButton("CloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
-                  "button_close", Call(wiring.Options, &OptionsController::HideOptions))
+                  "button_close", UIFactory::Call(wiring.Options, &OptionsController::HideOptions))
         ->AccessibleName = engine::Tr("Close");
     // A new language shows once the scene is built again in it.
     engine::Button* language =
@@ -266,12 +243,12 @@ SceneObject* BuildOptionsPanel(const UIFactory& ui, Transform& root, const Wirin
                           if (ProgressKeeper* keeper = ProgressKeeper::Instance())
                               keeper->RestartSameLevel();
                       });
-    AddCaption(ui, *language, GameLanguage::ChoiceCaption(), 38, kInk, {0, 2});
+    ui.Caption(*language, GameLanguage::ChoiceCaption(), 38, kInk, {0, 2});
     BuildAccessibilityRows(ui, Of(*card), wiring);
     engine::Button* done =
         ui.MakeButton("DoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}}, "button_plain",
-                      Call(wiring.Options, &OptionsController::HideOptions));
-    AddCaption(ui, *done, engine::Tr("Done"), 46, kInk, {0, 2});
+                      UIFactory::Call(wiring.Options, &OptionsController::HideOptions));
+    ui.Caption(*done, engine::Tr("Done"), 46, kInk, {0, 2});
     wiring.Options->OptionsPanelRoot = &Of(*card).Parent()->Owner();
     wiring.Options->ButtonAudioOn = &on->GetSceneObject();
     wiring.Options->ButtonAudioOff = &off->GetSceneObject();
@@ -284,7 +261,7 @@ void BuildGalleryPanel(const UIFactory& ui, Transform& root, GalleryController& 
     ui.Label("Title", Of(*card), {kTop, {0, -kShadow - 36}, {480, 90}}, engine::Tr("Solved pictures"), 56,
              true, kWhite);
     ui.MakeButton("GalleryCloseButton", Of(*card), {kTopRight, {-kShadow - 22, -kShadow - 22}, {110, 110}},
-                  "button_close", Call(&gallery, &GalleryController::HideGallery));
+                  "button_close", UIFactory::Call(&gallery, &GalleryController::HideGallery));
     engine::RectTransform* area =
         UIFactory::Element("Thumbnails", Of(*card), {kTop, {0, -kShadow - 150}, {700, 860}});
     auto* grid = area->GetSceneObject().AddComponent<ThumbnailGrid>();
@@ -298,8 +275,8 @@ void BuildGalleryPanel(const UIFactory& ui, Transform& root, GalleryController& 
     gallery.EmptyNotice = &empty->GetSceneObject();
     engine::Button* back =
         ui.MakeButton("GalleryDoneButton", Of(*card), {kBottom, {0, kShadow + 34}, {380, 124}},
-                      "button_plain", Call(&gallery, &GalleryController::HideGallery));
-    AddCaption(ui, *back, engine::Tr("Done"), 46, kInk, {0, 2});
+                      "button_plain", UIFactory::Call(&gallery, &GalleryController::HideGallery));
+    ui.Caption(*back, engine::Tr("Done"), 46, kInk, {0, 2});
     gallery.GalleryRoot = &Of(*card).Parent()->Owner();
 }
 
@@ -317,8 +294,8 @@ SceneObject* BuildLevelLoadFailedPanel(const UIFactory& ui, Transform& root, con
         ->SetHorizontalOverflow(engine::TextOverflow::Wrap);
     engine::Button* next =
         ui.MakeButton(MainSceneUI::kSkipLevelButton, card, {kBottom, {0, kShadow + 60}, {600, 150}},
-                      "button_next", Call(wiring.UI, &UIManager::SkipLevelThatFailedToLoad));
-    AddCaption(ui, *next, engine::Tr("Next level"), 50, kInk, {-44, 2});
+                      "button_next", UIFactory::Call(wiring.UI, &UIManager::SkipLevelThatFailedToLoad));
+    ui.Caption(*next, engine::Tr("Next level"), 50, kInk, {-44, 2});
     panel->GetSceneObject().SetActive(false);
     return &panel->GetSceneObject();
 }
@@ -354,9 +331,10 @@ SceneObject* BuildPlayerNamePanel(const UIFactory& ui, Transform& root, const Wi
     ui.Label("Subtitle", Of(*card), {kTop, {0, -kShadow - 130}, {800, 60}},
              engine::Tr("Enter your name to start testing"), 34, false, kSoftWhite);
     wiring.UI->PlayerName = BuildNameField(ui, Of(*card));
-    engine::Button* start = ui.MakeButton("StartButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}},
-                                          "button_plain", Call(wiring.UI, &UIManager::EnterPlayerName));
-    AddCaption(ui, *start, engine::Tr("Start"), 46, kInk, {0, 2});
+    engine::Button* start =
+        ui.MakeButton("StartButton", Of(*card), {kBottom, {0, kShadow + 40}, {380, 124}}, "button_plain",
+                      UIFactory::Call(wiring.UI, &UIManager::EnterPlayerName));
+    ui.Caption(*start, engine::Tr("Start"), 46, kInk, {0, 2});
     return &Of(*card).Parent()->Owner();
 }
 

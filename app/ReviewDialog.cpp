@@ -18,10 +18,8 @@ namespace {
 // Above the game's UI and its options, below the loading canvas.
 constexpr int kSortingOrder = 50;
 const engine::Color kDim{0, 0, 0, 0.55f};
-const engine::Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
-const engine::Color kWhite{0.97f, 0.96f, 0.93f, 1};
-const engine::Color kInk{0.12f, 0.13f, 0.21f, 1};
-constexpr engine::Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1};
+constexpr engine::Color kCard = UIFactory::kCard, kWhite = UIFactory::kCream, kInk = UIFactory::kInk;
+constexpr engine::Vector2 kCentre = UIFactory::kCentre, kTop = UIFactory::kTop;
 
 } // namespace
 

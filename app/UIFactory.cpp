@@ -13,6 +13,8 @@
 #include "shell/CanvasFit.h"
 #include "shell/CanvasTextSize.h"
 
+#include <cmath>
+
 using engine::RectTransform;
 using engine::SceneObject;
 
@@ -97,4 +99,11 @@ engine::Button* UIFactory::MakeButton(const char* name, engine::Transform& paren
     auto* button = image->GetSceneObject().AddComponent<engine::Button>();
     button->AddListener(std::move(onClick));
     return button;
+}
+
+engine::Text* UIFactory::Caption(engine::Component& button, const std::string& text, int fontSize,
+                                 engine::Color color, engine::Vector2 offset) const {
+    const engine::Vector2 buttonSize = button.GetComponent<RectTransform>()->SizeDelta;
+    const engine::Vector2 area{buttonSize.x - 2 * std::fabs(offset.x), buttonSize.y};
+    return Label("Caption", button.GetTransform(), {kCentre, offset, area}, text, fontSize, true, color);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Color.h"
+#include "engine/Ref.h"
 #include "engine/Vector2.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -12,6 +13,7 @@ namespace engine {
 class Button;
 class Camera;
 class Canvas;
+class Component;
 class Font;
 class Image;
 class RectTransform;
@@ -28,7 +30,24 @@ public:
     static constexpr engine::Vector2 kReferenceResolution{1080, 1920};
     // The game's text colours: cream on the dark scenes, ink on the yellow buttons.
     static constexpr engine::Color kCream{0.97f, 0.96f, 0.93f, 1};
+    static constexpr engine::Color kSoftCream{0.97f, 0.96f, 0.93f, 0.8f};
+    static constexpr engine::Color kGold{1, 0.84f, 0.42f, 1};
     static constexpr engine::Color kInk{0.12f, 0.13f, 0.21f, 1};
+    // The flat inside of the panel images; what lies on a card's backing must match it.
+    static constexpr engine::Color kCard{34 / 255.0f, 41 / 255.0f, 70 / 255.0f, 1};
+    // The panel images carry a soft shadow this wide around the card.
+    static constexpr float kPanelShadow = 28;
+    static constexpr engine::Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+    static constexpr engine::Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0};
+
+    // A press handler that calls the method while its target lives.
+    template <typename T, typename... Args>
+    static std::function<void()> Call(T* target, void (T::*method)(Args...), Args... args) {
+        return [ref = engine::Ref<T>(target), method, args...] {
+            if (T* live = ref.Get())
+                (live->*method)(args...);
+        };
+    }
 
     // Where an element sits: anchored at a point of its parent, its pivot at the same point.
     struct Place {
@@ -60,6 +79,10 @@ public:
     // A button showing the sprite, which stops presses.
     engine::Button* MakeButton(const char* name, engine::Transform& parent, const Place& place,
                                const char* sprite, std::function<void()> onClick) const;
+    // A bold caption across the button, moved by offset; moved sideways it keeps within the button,
+    // so that a larger text shrinks first.
+    engine::Text* Caption(engine::Component& button, const std::string& text, int fontSize,
+                          engine::Color color, engine::Vector2 offset = {}) const;
 
 private:
     const UIAssets* m_Assets;
