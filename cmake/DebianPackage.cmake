@@ -12,9 +12,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://fragmora.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The game opens libcurl on its first transfer (dlopen), which dpkg-shlibdeps cannot see; 7.85 for
-# the protocols given by name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture puzzle game with its own level maker")
 # The summary is the first line of the field; cpack indents the rest and marks the empty line.

@@ -1,6 +1,6 @@
 #include "engine/net/HttpClient.h"
 
-#include "engine/net/desktop/CurlLibrary.h"
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +14,8 @@
 namespace engine {
 
 namespace {
+
+std::once_flag s_CurlInit;
 
 struct Transfer {
     const HttpRequest* Request;
@@ -83,10 +85,10 @@ HttpError ErrorOf(CURLcode code, const Transfer& transfer) {
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { CurlLibrary::Get()->EasyCleanup(easy); }
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { CurlLibrary::Get()->SlistFreeAll(list); }
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 } // namespace
@@ -115,6 +117,7 @@ struct HttpClient::Backend {
 };
 
 HttpClient::HttpClient() : m_Backend(std::make_unique<Backend>()) {
+    std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_Backend->Worker = std::thread([shared = m_Backend->State] { Backend::Work(shared); });
 }
 
@@ -189,13 +192,7 @@ void HttpClient::Backend::Work(const std::shared_ptr<Shared>& shared) {
 
 HttpResponse HttpClient::Backend::Perform(const HttpRequest& request, const std::atomic<bool>& stopping) {
     HttpResponse response;
-    const CurlLibrary* curl = CurlLibrary::Get();
-    if (!curl) {
-        response.Error = HttpError::Other;
-        response.Message = CurlLibrary::Error();
-        return response;
-    }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl->EasyInit());
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
         response.Error = HttpError::Other;
         response.Message = "cannot start a transfer";
@@ -204,28 +201,28 @@ HttpResponse HttpClient::Backend::Perform(const HttpRequest& request, const std:
     Transfer transfer{&request, &response, &stopping};
     CURL* e = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    curl->EasySetopt(e, CURLOPT_URL, request.Url.c_str());
-    curl->EasySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl->EasySetopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl->EasySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl->EasySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl->EasySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs);
-    curl->EasySetopt(e, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs);
-    curl->EasySetopt(e, CURLOPT_ERRORBUFFER, errorText);
-    curl->EasySetopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl->EasySetopt(e, CURLOPT_WRITEDATA, &transfer);
-    curl->EasySetopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl->EasySetopt(e, CURLOPT_HEADERDATA, &transfer);
-    curl->EasySetopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl->EasySetopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl->EasySetopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_URL, request.Url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
     if (request.Method == "HEAD") {
-        curl->EasySetopt(e, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (request.Method != "GET") {
-        curl->EasySetopt(e, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
         if (request.Method == "PUT" || !request.Body.empty()) {
-            curl->EasySetopt(e, CURLOPT_POSTFIELDS, request.Body.data());
-            curl->EasySetopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.Body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
         }
     }
     std::unique_ptr<curl_slist, ListDeleter> headers;
@@ -236,19 +233,19 @@ HttpResponse HttpClient::Backend::Perform(const HttpRequest& request, const std:
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         hasType = hasType || lower == "content-type";
-        headers.reset(curl->SlistAppend(headers.release(), (name + ": " + value).c_str()));
+        headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
     }
     if (request.Method == "PUT" && !hasType)
-        headers.reset(curl->SlistAppend(headers.release(), "Content-Type: application/octet-stream"));
-    curl->EasySetopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl->EasySetopt(e, CURLOPT_EXPECT_100_TIMEOUT_MS, 200L);
+        headers.reset(curl_slist_append(headers.release(), "Content-Type: application/octet-stream"));
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(e, CURLOPT_EXPECT_100_TIMEOUT_MS, 200L);
 
-    const CURLcode code = curl->EasyPerform(e);
+    const CURLcode code = curl_easy_perform(e);
     response.Error = ErrorOf(code, transfer);
     if (response.Error == HttpError::None) {
-        curl->EasyGetinfo(e, CURLINFO_RESPONSE_CODE, &response.Status);
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &response.Status);
     } else {
-        response.Message = errorText[0] ? errorText : curl->EasyStrerror(code);
+        response.Message = errorText[0] ? errorText : curl_easy_strerror(code);
         if (response.Error == HttpError::TooLarge)
             response.Message =
                 "the response is larger than " + std::to_string(request.MaxResponseBytes) + " bytes";
