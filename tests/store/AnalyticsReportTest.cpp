@@ -44,7 +44,7 @@ std::string Report(const std::string& arguments, int* status, const std::string&
     const std::string places = " --prefix " + Quoted("analytics/" + prefix) + " --parquet-prefix " +
                                Quoted("analytics-parquet/" + prefix);
     std::string output =
-        Run(env + Quoted(kReport) + " " + arguments + places + " 2>" + Quoted(errors), status);
+        CommandStdout(env + Quoted(kReport) + " " + arguments + places + " 2>" + Quoted(errors), status);
     if (*status != 0) {
         std::ifstream in(errors);
         output += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -306,10 +306,10 @@ TEST(AnalyticsReportTest, BadArgumentsAndAMissingKeyExitWithTwoAndSayWhy) {
     }
     int status = -1;
     const std::string output =
-        store_tools::Run("env -u FRAGMORA_S3_ADMIN_ACCESS_KEY -u FRAGMORA_S3_ADMIN_SECRET_KEY "
-                         "FRAGMORA_S3_ENDPOINT=http://127.0.0.1:1 " +
-                             Quoted(kReport) + " 2>&1",
-                         &status);
+        CommandStdout("env -u FRAGMORA_S3_ADMIN_ACCESS_KEY -u FRAGMORA_S3_ADMIN_SECRET_KEY "
+                      "FRAGMORA_S3_ENDPOINT=http://127.0.0.1:1 " +
+                          Quoted(kReport) + " 2>&1",
+                      &status);
     EXPECT_EQ(status, 2);
     EXPECT_NE(output.find("FRAGMORA_S3_ADMIN_ACCESS_KEY is not set"), std::string::npos) << output;
 }

@@ -75,10 +75,9 @@ protected:
 
     std::string Stored(const std::string& name) {
         int status = 0;
-        const std::string bytes =
-            store_tools::Run(store_tools::StoreEnvironment() + store_tools::BucketTool() + " get " +
-                                 store_tools::Quoted(m_Prefix + name),
-                             &status);
+        const std::string bytes = CommandStdout(store_tools::StoreEnvironment() + store_tools::BucketTool() +
+                                                    " get " + store_tools::Quoted(m_Prefix + name),
+                                                &status);
         EXPECT_EQ(status, 0) << name;
         return bytes;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/LocalStore.h"
+#include "support/CommandOutput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,21 +32,6 @@ inline std::string StoreEnvironment() {
     return env;
 }
 
-inline std::string Run(const std::string& command, int* status = nullptr) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int result = ::pclose(pipe);
-    if (status)
-        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
-
 inline std::string BucketTool() {
     return "/usr/bin/python3 " + Quoted(std::string(FRAGMORA_SOURCE_DIR) + "/tests/store/bucket.py");
 }
@@ -55,22 +41,22 @@ inline void Put(const std::string& key, const std::string& body) {
     const std::string file = ::testing::TempDir() + "/put-" + std::to_string(::getpid());
     std::ofstream(file, std::ios::binary) << body;
     int status = 0;
-    const std::string output = Run(
+    const std::string output = CommandStdout(
         StoreEnvironment() + BucketTool() + " put " + Quoted(key) + " <" + Quoted(file) + " 2>&1", &status);
     ASSERT_EQ(status, 0) << output;
 }
 
 // The object's bytes, through boto3 with the operator's key; empty when it cannot be read.
 inline std::string Get(const std::string& key) {
-    return Run(StoreEnvironment() + BucketTool() + " get " + Quoted(key) + " 2>/dev/null");
+    return CommandStdout(StoreEnvironment() + BucketTool() + " get " + Quoted(key) + " 2>/dev/null");
 }
 
 // The HTTP status of one request (bucket.py try) as "game" (the game's key) or "anyone" (unsigned).
 inline int Try(const std::string& who, const std::string& op, const std::string& key) {
     int status = 0;
-    const std::string output =
-        Run(StoreEnvironment() + BucketTool() + " try " + Quoted(who) + " " + Quoted(op) + " " + Quoted(key),
-            &status);
+    const std::string output = CommandStdout(StoreEnvironment() + BucketTool() + " try " + Quoted(who) + " " +
+                                                 Quoted(op) + " " + Quoted(key),
+                                             &status);
     EXPECT_EQ(status, 0) << output;
     return std::atoi(output.c_str());
 }
@@ -79,7 +65,8 @@ inline int Try(const std::string& who, const std::string& op, const std::string&
 // [{"key": …, "event": …}, …].
 inline nlohmann::json Events(const std::string& prefix) {
     int status = 0;
-    const std::string output = Run(StoreEnvironment() + BucketTool() + " events " + Quoted(prefix), &status);
+    const std::string output =
+        CommandStdout(StoreEnvironment() + BucketTool() + " events " + Quoted(prefix), &status);
     EXPECT_EQ(status, 0) << output;
     return nlohmann::json::parse(output, nullptr, false);
 }
@@ -110,9 +97,10 @@ inline GameRun RunGame(const std::filesystem::path& dataDir, const std::string& 
         " FRAGMORA_S3_ACCESS_KEY=" + Quoted(LocalStore::Get("S3_ACCESS_KEY")) +
         " FRAGMORA_S3_SECRET_KEY=" + Quoted(secret) + " ";
     GameRun run;
-    run.Log = Run(env + Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.02 --data-dir " +
-                      Quoted(dataDir.string()) + " --dump-state " + Quoted(dump) + " " + flags + " 2>&1",
-                  &run.Status);
+    run.Log =
+        CommandStdout(env + Quoted(FRAGMORA_BINARY) + " --headless --fixed-dt 0.02 --data-dir " +
+                          Quoted(dataDir.string()) + " --dump-state " + Quoted(dump) + " " + flags + " 2>&1",
+                      &run.Status);
     std::ifstream in(dump);
     run.State = nlohmann::json::parse(in, nullptr, false);
     return run;

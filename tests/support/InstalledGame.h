@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CommandOutput.h"
 #include "support/ProgramRun.h"
 
 #include <nlohmann/json.hpp>
@@ -36,15 +37,5 @@ inline InstalledRun PlayOneLevel(const std::filesystem::path& program, const std
 
 // The output of a shell command, with its exit status.
 inline std::string CommandOutput(const std::string& command, int& status) {
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        const int raw = pclose(pipe);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    } else {
-        status = -1;
-    }
-    return output;
+    return CommandStdout(command + " 2>&1", &status);
 }

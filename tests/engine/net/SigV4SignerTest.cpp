@@ -1,5 +1,6 @@
 #include "engine/net/SigV4Signer.h"
 #include "engine/net/S3Client.h"
+#include "support/CommandOutput.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +38,6 @@ HttpRequest Request(std::string method, std::string url,
 // 31 January 2026, 12:34:56 UTC.
 std::chrono::system_clock::time_point Fixed() {
     return std::chrono::system_clock::time_point(std::chrono::seconds(1769862896));
-}
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int result = ::pclose(pipe);
-    status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
 }
 
 } // namespace
@@ -111,9 +98,9 @@ TEST(SigV4SignerTest, SignsAsBotocoreDoes) {
     std::ofstream(file) << input.dump();
     int status = 0;
     const std::string output =
-        RunCommand("/usr/bin/python3 '" + std::string(FRAGMORA_SOURCE_DIR) +
-                       "/tests/engine/net/sigv4_botocore.py' '" + file.string() + "' 2>&1",
-                   status);
+        CommandStdout("/usr/bin/python3 '" + std::string(FRAGMORA_SOURCE_DIR) +
+                          "/tests/engine/net/sigv4_botocore.py' '" + file.string() + "' 2>&1",
+                      &status);
     ASSERT_EQ(status, 0) << "botocore (python3-botocore) could not sign: " << output;
     const nlohmann::json theirs = nlohmann::json::parse(output);
     ASSERT_EQ(theirs.size(), cases.size());
