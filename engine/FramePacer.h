@@ -15,7 +15,7 @@ class FramePacer {
 public:
     static constexpr double kDefaultRefreshRate = 60;
     static constexpr double kHiddenFramesPerSecond = 10;
-    static constexpr double kRestingFramesPerSecond = 10;
+    static constexpr double kRestingFramesPerSecond = 6;
 
     // refreshRate: the display's frames per second (0 or less when unknown: 60); maxFps: the
     // player's cap (0: none).

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                    60,
                    0,
                    {{1.0, 0, false, 0},
-                    {1.01, 0.012, false, 0.1 - 0.01, true},
-                    {1.1 + 0.002, 0, false, k60 - 0.002}}},
+                    {1.01, 0.012, false, 1.0 / 6 - 0.01, true},
+                    {1 + 1.0 / 6 + 0.002, 0, false, k60 - 0.002}}},
         // A stall longer than a slot starts the slots afresh instead of running frames back to back.
         PacingCase{"StallRestarts",
                    60,
