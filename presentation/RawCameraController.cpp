@@ -73,6 +73,16 @@ void RawCameraController::RenderAllFragments() {
         if (MyCamera)
             MyCamera->Render();
     }
+    ReleaseStagingImages();
+}
+
+// Only the output is read once the pass is over: the cameras' own images and the temporaries they
+// drew through (about 20 MiB with a 1024 x 1024 bake) are made again at the next level's start.
+void RawCameraController::ReleaseStagingImages() {
+    for (RawCameraController* controller : {this, PreviousCameraController.Get()})
+        if (controller && controller->MyCamera && controller->MyCamera->TargetTexture)
+            controller->MyCamera->TargetTexture->Release();
+    engine::RenderTexture::ClearTemporaryPool();
 }
 
 void RawCameraController::OnPreCull() {

@@ -63,6 +63,7 @@ protected:
     bool HasRenderImage() const override { return true; }
 
 private:
+    void ReleaseStagingImages();
     void StageSingleFragment(FragmentController& fragment);
     void StageAllFragments();
     void SubstituteMaterials(FragmentController& fragment);
