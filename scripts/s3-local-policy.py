@@ -15,6 +15,11 @@
 #       (no copy, no multipart) under the write prefix; anonymous callers may GET and HEAD under the
 #       read prefix. Everything else from either is refused with 403 (the S3 layer says
 #       AccessDenied). Other users, the operator among them, pass untouched.
+#
+# Beside them, cors_answers (at the head of the pipeline) puts the bucket's CORS headers on the answers that
+# never reach the object, whose headers Swift takes from the bucket's CORS metadata: the S3 layer's
+# own (a missing key, a bad signature) and the refusals above. A bucket whose CORS configuration
+# allows the page's origin answers so, and without them the page could not read a refusal or a miss.
 from swift.common.swob import HTTPForbidden
 from swift.common.utils import split_path
 
@@ -79,6 +84,26 @@ class GamePolicy(object):
         return self.app(env, start_response)
 
 
+class CorsAnswers(object):
+    def __init__(self, app, conf):
+        self.app = app
+        self.origin = conf['cors_origin']
+        self.expose = conf['expose_headers']
+
+    def __call__(self, env, start_response):
+        origin = env.get('HTTP_ORIGIN')
+        # A preflight is s3api's or the bucket's to answer, and a refused one stays refused.
+        if not origin or env['REQUEST_METHOD'] == 'OPTIONS' or self.origin not in ('*', origin):
+            return self.app(env, start_response)
+
+        def answer(status, headers, exc_info=None):
+            if not any(name.lower() == 'access-control-allow-origin' for name, _ in headers):
+                headers = list(headers) + [('Access-Control-Allow-Origin', self.origin),
+                                           ('Access-Control-Expose-Headers', self.expose)]
+            return start_response(status, headers, exc_info)
+        return self.app(env, answer)
+
+
 def public_paths_factory(global_conf, **local_conf):
     conf = dict(global_conf, **local_conf)
     return lambda app: PublicPaths(app, conf)
@@ -87,3 +112,8 @@ def public_paths_factory(global_conf, **local_conf):
 def game_policy_factory(global_conf, **local_conf):
     conf = dict(global_conf, **local_conf)
     return lambda app: GamePolicy(app, conf)
+
+
+def cors_answers_factory(global_conf, **local_conf):
+    conf = dict(global_conf, **local_conf)
+    return lambda app: CorsAnswers(app, conf)

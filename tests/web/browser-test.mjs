@@ -6,11 +6,11 @@
 // a pinch that zooms and two fingers that pan; a phone turned sideways and back;
 // the services on a local store of its own (scripts/s3-local on $FRAGMORA_WEB_TEST_STORE_PORT,
 // default 18115): two levels whose events the bucket holds once each, read back with boto3, a
-// remote value in force, and with the store down a level that still plays and whose events reach
-// the store on the next visit; a level completed by taps alone, each pick-up and put-down heard in
-// the page's live region; a puzzle of the player's own photo made, played to its end by taps, found
-// again in My puzzles after a reload, played again and deleted; and the page starting again with the
-// server gone (its offline copy).
+// remote value in force, a refusal of the bucket that the page can read, and with the store down a
+// level that still plays and whose events reach the store on the next visit; a level completed by
+// taps alone, each pick-up and put-down heard in the page's live region; a puzzle of the player's
+// own photo made, played to its end by taps, found again in My puzzles after a reload, played again
+// and deleted; and the page starting again with the server gone (its offline copy).
 //
 //   node browser-test.mjs --site DIR --out DIR [--port N] [--repo DIR]
 //
@@ -416,6 +416,10 @@ async function playWithServices() {
       named(events, 'level_start', 2) === 1 && named(events, 'post_score', 1) === 1 &&
       named(events, 'post_score', 2) === 1, events.map((event) => `${event.seq} ${event.name}`));
     const install = events.length ? events[0].install : null;
+    // A refusal reaches the page as the bucket's answer, not as a store it cannot reach.
+    const refusal = await page.evaluate((url) => fetch(url).then(async (answer) => `${answer.status} ${await answer.text()}`,
+      (error) => String(error)), `${env.S3_ENDPOINT}/${env.S3_BUCKET}?list-type=2`);
+    check('the page reads the bucket\'s refusal of a listing', /^403 /.test(refusal), refusal.slice(0, 120));
 
     // The store is down: the next visit still plays, and keeps its events.
     storeStop();
