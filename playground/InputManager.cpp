@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/EventSystem.h"
+#include "playground/LevelLayoutKeeper.h"
 #include "playground/PlaygroundController.h"
 
 #include <cmath>
@@ -67,6 +68,18 @@ void InputManager::Update() {
     ProcessOneFingerPan();
     ProcessMousePan();
     ProcessMouseMove();
+    KeepViewOnceItRests(*playground);
+}
+
+// A browser may end the page before its hide is handled (a reload does), so the view is kept as the
+// gesture that moved it ends, as a put-down keeps the placements.
+void InputManager::KeepViewOnceItRests(PlaygroundController& playground) {
+    const engine::Vector2 pan = Input::PanDelta();
+    const bool moving = Input::TouchCount() > 0 || Input::ScrollDelta() != 0 || pan.x != 0 || pan.y != 0;
+    if (m_ViewMovedSinceKept && !moving) {
+        m_ViewMovedSinceKept = false;
+        LevelLayoutKeeper(playground).Save();
+    }
 }
 
 void InputManager::ProcessMouseClick() {
@@ -98,6 +111,7 @@ void InputManager::ProcessZoomStart() {
 
 void InputManager::ProcessZoom(float factor) {
     PlaygroundController::RequiredActiveInstance().OnZoom(factor);
+    m_ViewMovedSinceKept = true;
 }
 
 // The zoom adds its factor to the scale at its start, so each notch is turned into the step that
@@ -166,4 +180,5 @@ void InputManager::PanBetween(engine::Vector2 from, engine::Vector2 to) {
     Vector3 a = playground.MainCamera->ScreenToWorldPoint({from.x, from.y, 0});
     Vector3 b = playground.MainCamera->ScreenToWorldPoint({to.x, to.y, 0});
     playground.OnPan(b - a);
+    m_ViewMovedSinceKept = true;
 }

@@ -12,6 +12,8 @@
 // move once a frame. Panels block all input by naming a reason while they are open. The wheel and a
 // two-finger pinch zoom the playground; two fingers moving together, one finger dragged on empty
 // space while zoomed in, and the mouse with its right or middle button pan it.
+class PlaygroundController;
+
 class InputManager : public engine::SceneSingleton<InputManager> {
 public:
     void StartBlockingInput(const std::string& reason);
@@ -37,6 +39,8 @@ private:
     void ProcessMousePan();
     // Pans the playground by the world distance between two screen points.
     void PanBetween(engine::Vector2 from, engine::Vector2 to);
+    // Keeps the level in progress once no gesture moves the view any more.
+    void KeepViewOnceItRests(PlaygroundController& playground);
 
     engine::OrderedMap<std::string, bool> m_InputBlockReasons;
     engine::Vector3 m_CurrentMousePosition;
@@ -52,4 +56,6 @@ private:
     // The first touch began on empty space: while zoomed in, it pans the view.
     bool m_FirstTouchOnEmptySpace = false;
     engine::Vector2 m_PanPoint;
+    // A zoom or pan since the level in progress was last kept.
+    bool m_ViewMovedSinceKept = false;
 };

@@ -125,9 +125,6 @@ std::string LevelLayoutKeeper::Apply(const LevelLayout& layout) const {
                     std::to_string(byCells.size()));
     if (layout.Zoom < BoardGeometry::MinZoomScale || layout.Zoom > BoardGeometry::MaxZoomScale)
         return undo("field \"Zoom\": outside the zoom's range");
-    p.GetTransform().SetLocalScale({layout.Zoom, layout.Zoom, layout.Zoom});
-    p.GetTransform().SetLocalPosition(p.RestPosition() + layout.Pan);
-    BoardPan(p).KeepBoardInSight();
 
     std::set<FragmentController*> placed;
     std::vector<FragmentController*> restoredOrder;
@@ -161,6 +158,11 @@ std::string LevelLayoutKeeper::Apply(const LevelLayout& layout) const {
     }
     if (p.BoardIsComplete())
         return undo("its board is already complete");
+    // The fragments are laid out in the level's start view, where a fragment past the screen's edge
+    // was kept on a larger screen; past the edge of the kept view they lie as they were left.
+    p.GetTransform().SetLocalScale({layout.Zoom, layout.Zoom, layout.Zoom});
+    p.GetTransform().SetLocalPosition(p.RestPosition() + layout.Pan);
+    BoardPan(p).KeepBoardInSight();
     p.m_FragmentRenderPriority.Clear();
     for (FragmentController* fragment : restoredOrder)
         p.m_FragmentRenderPriority.Append(fragment);

@@ -3,6 +3,7 @@
 #include "core/FragmentController.h"
 #include "core/PuzzleTile.h"
 #include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/UserDirectories.h"
@@ -76,9 +77,11 @@ protected:
             EXPECT_EQ(actual[i].OnBoard, expected[i].OnBoard) << what << " " << i;
         }
     }
-    // The program ends as when its window is closed; the data folder stays.
-    void EndProgram() {
-        engine::Application::RequestSave();
+    // The program ends as when its window is closed; the data folder stays. A page that the
+    // browser ends before its hide is handled ends without the save.
+    void EndProgram(bool saved = true) {
+        if (saved)
+            engine::Application::RequestSave();
         ASSERT_TRUE(engine::Preferences::Save());
         ResetEngine();
         engine::Preferences::Open(m_Data);
@@ -130,6 +133,84 @@ TEST_F(LevelInProgressTest, ARestartBringsBackThePlacementsAndTheView) {
     DragTileTo(C, CellOnScreen(2, 0));
     DragTileTo(D, CellOnScreen(0, 2));
     EXPECT_TRUE(Playground().LevelIsComplete());
+}
+
+// A reload ends the page before its save of the hidden page reaches IndexedDB: each gesture that
+// moves the view keeps it as it ends, as a put-down keeps the placements.
+TEST_F(LevelInProgressTest, AViewMovedByAnyGestureIsKeptAsTheGestureEnds) {
+    const Vector3 empty{0, 4.5f, 0};
+    struct Case {
+        const char* Name;
+        std::function<void()> Gesture;
+    };
+    const std::vector<Case> cases = {
+        {"a pinch",
+         [&] {
+             Down(empty + Vector3(-1, 0, 0), 1);
+             Down(empty + Vector3(1, 0, 0), 2);
+             Move(empty + Vector3(2, -0.5f, 0), 2);
+             Up(empty + Vector3(2, -0.5f, 0), 2);
+             Up(empty + Vector3(-1, 0, 0), 1);
+         }},
+        {"one finger on empty space, zoomed in",
+         [&] {
+             Playground().OnZoomStart();
+             Playground().OnZoom(1);
+             Down(empty);
+             Move(empty + Vector3(0.5f, -0.5f, 0));
+             Up(empty + Vector3(0.5f, -0.5f, 0));
+         }},
+        {"the wheel",
+         [&] {
+             engine::Input::Post(engine::InputEvent::Wheel(3));
+             Frames(1);
+         }},
+        {"the mouse's right button",
+         [&] {
+             Playground().OnZoomStart();
+             Playground().OnZoom(1);
+             engine::Input::Post(engine::InputEvent::PanBy({40, -30}));
+             Frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(LevelLayoutFile::Path());
+        StartLevel(kThreeFragments);
+        const float startZoom = Playground().Zoom();
+        const Vector3 rest = Playground().GetTransform().LocalPosition();
+        c.Gesture();
+        Frames(1);
+        const float zoom = Playground().Zoom();
+        const Vector3 view = Playground().GetTransform().LocalPosition();
+        ASSERT_TRUE(zoom != startZoom || view.x != rest.x || view.y != rest.y);
+
+        EndProgram(false);
+        StartProgram(kThreeFragments);
+        EXPECT_NEAR(Playground().Zoom(), zoom, 1e-4f);
+        EXPECT_NEAR(Playground().GetTransform().LocalPosition().x, view.x, 1e-4f);
+        EXPECT_NEAR(Playground().GetTransform().LocalPosition().y, view.y, 1e-4f);
+        EndProgram();
+    }
+}
+
+// Zoomed in, the fragments beside the board lie past the screen's edge; started again, they lie
+// where they were, not pulled into a view that zooming out would leave them scattered from.
+TEST_F(LevelInProgressTest, FragmentsPastTheEdgeOfAZoomedViewComeBackWhereTheyWere) {
+    StartLevel(kThreeFragments);
+    DragTileTo(A, CellCentre(0, 0));
+    Playground().OnZoomStart();
+    Playground().OnZoom(3 - Playground().Zoom());
+    Playground().OnPan({-4, 6, 0});
+    const std::vector<Placement> before = Placements();
+    engine::Camera& camera = *Playground().MainCamera;
+    ASSERT_LT(camera.WorldToScreenPoint(Tile(C)->GetTransform().Position()).y, 0)
+        << "C lies below the screen";
+
+    EndProgram();
+    StartProgram(kThreeFragments);
+    ExpectSame(Placements(), before);
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), 0);
 }
 
 TEST_F(LevelInProgressTest, AWonLevelOrAResetStartsAfresh) {

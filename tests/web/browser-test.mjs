@@ -182,6 +182,30 @@ async function pinchAndPan(page) {
   return { zoomed, panned };
 }
 
+// Two fingers pan the zoomed view, and the page reloads with no hide of its own before (a reload
+// ends the page before its hide reaches IndexedDB): the view comes back as the gesture left it.
+async function viewAfterReload(page) {
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })) });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  await touch('touchStart', [[150, 300], [240, 300]]);
+  for (let step = 1; step <= 5; ++step) {
+    await pause(40);
+    await touch('touchMove', [[150 - 12 * step, 300 - 8 * step], [240 - 12 * step, 300 - 8 * step]]);
+  }
+  await touch('touchEnd', []);
+  await pause(300);
+  await page.evaluate(() => Module.fragmoraStorageIdle());
+  const board = async () => (await readState(page)).boardScreenRect.map(Math.round);
+  const before = await board();
+  const from = log.length;
+  await page.reload({ waitUntil: 'load' });
+  await waitForLog(/Scene 2 \(Main\) is built/, from, kStartTimeout);
+  await pause(500);
+  return { before, after: await board() };
+}
+
 // A phone turned sideways shows the request to turn it upright; turned back, the game fills the
 // screen again at its pixel ratio.
 async function turnAndBack(page) {
@@ -821,6 +845,9 @@ try {
     Math.hypot(panOf(view.panned)[0] - panOf(view.zoomed)[0], panOf(view.panned)[1] - panOf(view.zoomed)[1]);
   check('two fingers spread zoom in past 1.5 times, and moved together pan the view',
     zoomOf(view.zoomed) > 1.5 && moved > 0.2, { zoom: zoomOf(view.zoomed), pan: panOf(view.panned), moved });
+  const reloadedView = await viewAfterReload(phone);
+  check('a zoomed and panned view comes back after a reload', JSON.stringify(reloadedView.before) ===
+    JSON.stringify(reloadedView.after), reloadedView);
   const turned = await turnAndBack(phone);
   check('turned sideways the page asks to be held upright, and turned back the game fills the screen',
     turned.sideways === 'flex' && turned.upright === 'none' && turned.canvas.width === 1170 &&
