@@ -4,6 +4,7 @@
 #include "authoring/GeneratorEngine.h"
 #include "authoring/LevelAdder.h"
 #include "authoring/LevelFileSaver.h"
+#include "authoring/LevelPicture.h"
 #include "authoring/PackingEngine.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
@@ -16,6 +17,7 @@
 #include "playground/PlaygroundController.h"
 #include "shell/CreationPanelController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fs = std::filesystem;
@@ -99,7 +101,10 @@ void AuthoringCommand::Start() {
     PlaygroundController* playground = PlaygroundController::ActiveInstance();
     if (!playground)
         return;
-    playground->CurrentPicture = m_Picture;
+    // The board shows what the level will: the photo's centre square, as adding it to the game
+    // stores it, not the whole photo squeezed into a square.
+    playground->CurrentPicture =
+        LevelPicture::CentreSquare(*m_Picture, std::min(m_Picture->Width(), m_Picture->Height()));
     if (CreationPanelController* panel = CreationPanelController::ActiveInstance()) {
         panel->UsePicture(m_PictureBytes);
         // Another photo on the board is another level: a save must not land on the current one.

@@ -2,6 +2,7 @@
 #include "support/TestPhotos.h"
 
 #include "engine/render/JpegCodec.h"
+#include "engine/render/PngReader.h"
 #include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,38 @@ TEST(AuthoringCommandTest, APictureBecomesALevelThatTheGameCompletes) {
     EXPECT_EQ(state.at("level"), shipped + 1);
     EXPECT_EQ(state.at("levelIsComplete"), true);
     EXPECT_EQ(state.at("levelFile"), "levels/" + data);
+}
+
+// The author cuts the picture the level will have: a wide photo shows its centre square on the board,
+// as adding it to the game stores it, not the whole photo squeezed into the square.
+TEST(AuthoringCommandTest, TheBoardShowsThePhotosCentreSquare) {
+    const fs::path dir = TestDirectory("authoring-square");
+    // 640 x 320: dark at the sides, light in the centre square.
+    engine::Texture2D photo(640, 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 640; ++x)
+            photo.SetPixel(x, y,
+                           x < 160 || x >= 480 ? engine::Color{0.05f, 0.05f, 0.05f, 1}
+                                               : engine::Color{0.95f, 0.95f, 0.95f, 1});
+    test_photos::Write(dir / "wide.jpg", engine::JpegCodec::Encode(photo, 90));
+    // Cut into fragments, which show the picture untinted, and shot as the run ends.
+    ProgramRun run =
+        Program(dir, "--create --picture " + Quoted(dir / "wide.jpg") + " --seed 3 --save-level " +
+                         Quoted(dir / "level.txt") + " --screenshot " + Quoted(dir / "board.png") +
+                         " --dump-state " + Quoted(dir / "state.json"));
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    auto shot = engine::PngReader::Read((dir / "board.png").string());
+    ASSERT_NE(shot, nullptr);
+    const auto board = nlohmann::json::parse(ReadAll(dir / "state.json")).at("boardScreenRect");
+    const float left = board[0], top = board[1], cell = (board[2].get<float>() - left) / 5;
+    const auto brightness = [&](int column) {
+        // The dump's rectangles run from the top, the picture's rows from the bottom.
+        const engine::Color c = shot->GetPixel(static_cast<int>(left + cell * (column + 0.5f)),
+                                               shot->Height() - 1 - static_cast<int>(top + cell * 2.5f));
+        return c.r + c.g + c.b;
+    };
+    for (int column : {0, 4})
+        EXPECT_GT(brightness(column), 0.6f * brightness(2)) << "column " << column;
 }
 
 TEST(AuthoringCommandTest, TheSameSeedMakesTheSameLevel) {
