@@ -27,10 +27,13 @@ FragmentBuilder::Build(const std::vector<GeneratorFragment>& descriptions) const
     return result;
 }
 
-// A tile no new fragment took over would go with its old fragment at the end of the frame.
+// A tile no new fragment took over would go with its old fragment at the end of the frame; freed,
+// it no longer draws the old fragment's edges, which outlined a cut that was gone.
 void FragmentBuilder::FreeTilesOfDestroyedFragments() const {
     for (PuzzleTile* tile : m_Playground.BoardTiles())
         if (FragmentController* owner = tile->InFragment();
-            owner && owner->GetSceneObject().IsDestroyPending())
+            owner && owner->GetSceneObject().IsDestroyPending()) {
             tile->RemoveFromFragment(owner);
+            tile->UpdateBorders();
+        }
 }

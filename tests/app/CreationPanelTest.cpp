@@ -4,6 +4,7 @@
 #include "authoring/GeneratorEngine.h"
 #include "authoring/PackingEngine.h"
 #include "core/FragmentController.h"
+#include "core/GameTile.h"
 #include "core/PuzzleTile.h"
 #include "engine/Camera.h"
 #include "engine/Random.h"
@@ -280,11 +281,19 @@ std::string CellsOf(const FragmentController& fragment) {
     return text;
 }
 
-// Each fragment's cells in order and the selection, then the packed copies' cells and places when
-// they are a packing of these fragments (one that can be saved).
+// Each fragment's cells in order and the selection, the sides of each board tile that draw a
+// fragment's edge, then the packed copies' cells and places when they are a packing of these
+// fragments (one that can be saved).
 std::string CreationState() {
     PlaygroundController& p = *PlaygroundController::ActiveInstance();
     std::string state;
+    for (const PuzzleTile* tile : p.BoardTiles()) {
+        const engine::Vector4 open = tile->GetGameTile()->Borders;
+        for (float side : {open.x, open.y, open.z, open.w})
+            state += side > 0.5f ? "1" : "0";
+        state += " ";
+    }
+    state += "| ";
     std::vector<std::string> fragments, copies;
     for (const FragmentController* fragment : p.Fragments()) {
         for (const PuzzleTile* tile : fragment->GetAllTiles())
