@@ -871,8 +871,11 @@ try {
   await checkLevelByTaps();
 
   // 10. With the server gone, the page starts from its offline copy.
-  await new Promise((resolve) => server.close(resolve));
+  // A connection the browser keeps open (an answer still streaming, a kept-alive socket) would hold
+  // close() forever: they are cut at once.
+  const closed = new Promise((resolve) => server.close(resolve));
   server.closeAllConnections?.();
+  await closed;
   const offline = await openPhone();
   const offlineFrom = log.length;
   let offlineFrame = null;
