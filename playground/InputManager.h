@@ -8,12 +8,13 @@
 
 #include <string>
 
+class PlaygroundController;
+
 // Turns the first touch into the playground's pointer events: a click on a tile, a release, and a
 // move once a frame. Panels block all input by naming a reason while they are open. The wheel and a
 // two-finger pinch zoom the playground; two fingers moving together, one finger dragged on empty
-// space while zoomed in, and the mouse with its right or middle button pan it.
-class PlaygroundController;
-
+// space while zoomed in, and the mouse with its right or middle button pan it. The level in progress
+// is kept as each gesture that moved the view comes to rest.
 class InputManager : public engine::SceneSingleton<InputManager> {
 public:
     void StartBlockingInput(const std::string& reason);
