@@ -1,4 +1,5 @@
 #include "authoring/StartLayoutFit.h"
+#include "app/MainSceneSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,28 @@ TEST(StartLayoutFitTest, TheLayoutIsTheGamesOnEachAspect) {
         }
     }
     EXPECT_EQ(StartLayoutFit::AspectFactor(0.55625f), 1.0f);
+}
+
+// The shipped scene puts the fragments' middle midway between the board and the screen's bottom,
+// so a heap as high as that room fits; placed higher, a heap of six cells reached into the board.
+TEST(StartLayoutFitTest, TheShippedSceneCentresTheHeapInTheRoomBelowTheBoard) {
+    const MainSceneSettings scene = MainSceneSettings::Load(std::filesystem::path(FRAGMORA_SOURCE_DIR) /
+                                                            "assets/settings/main_scene.json");
+    StartLayoutFit fit;
+    fit.Values.BoardSizeX = scene.BoardSizeX;
+    fit.Values.BoardSizeY = scene.BoardSizeY;
+    fit.Values.CameraHalfHeight = scene.CameraOrthographicSize;
+    fit.Values.CameraCentre = {scene.CameraPosition.x, scene.CameraPosition.y};
+    fit.Values.CenterFragmentTilesY = scene.CenterFragmentTilesY;
+    // One more cell right on top of the first column: six cells high.
+    auto six = Columns([](int x) { return static_cast<float>(x - 2); });
+    six.push_back({{0}, {0, -3}});
+    EXPECT_EQ(fit.Problem(six), "");
+    const auto layout = fit.Layout(six, 9.0f / 21);
+    const float middle = (layout[0].front().Min.y + layout[5].front().Max.y) / 2;
+    const float boardBottom = -0.5f * static_cast<float>(scene.BoardSizeY);
+    const float screenBottom = scene.CameraPosition.y - scene.CameraOrthographicSize;
+    EXPECT_NEAR(middle, (boardBottom + screenBottom) / 2, 0.01f);
 }
 
 } // namespace
