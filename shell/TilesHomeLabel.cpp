@@ -4,6 +4,8 @@
 #include "core/TilesHomeCount.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 std::string TilesHomeLabel::Format(int home, int all) {
     return std::to_string(home) + " / " + std::to_string(all);
 }
@@ -13,7 +15,12 @@ void TilesHomeLabel::Update() {
     engine::Text* text = MyText.Get();
     if (!board || !text)
         return;
-    const auto [home, all] = TilesHomeCount::Of(*board);
+    auto [home, all] = TilesHomeCount::Of(*board);
+    // Once the level is won every tile is home, also while the end animation takes the fragments away.
+    if (board->LevelIsComplete()) {
+        all = std::max(all, m_All);
+        home = all;
+    }
     if (home == m_Home && all == m_All)
         return;
     m_Home = home;

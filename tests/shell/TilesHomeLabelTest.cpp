@@ -45,3 +45,11 @@ TEST_F(TilesHomeLabelTest, CountsTheTilesOnTheirHomeCells) {
     Frames(1);
     EXPECT_EQ(Shown(), "5 / 25");
 }
+
+TEST_F(TilesHomeLabelTest, AWonLevelShowsEveryTileHomeThroughItsEnd) {
+    StartLevel(kFiveColumns);
+    for (int column = 0; column < 5; ++column)
+        DragTileTo(column * 100, CellCentre(column, 0));
+    Frames(600);
+    EXPECT_EQ(Shown(), "25 / 25");
+}
