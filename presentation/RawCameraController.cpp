@@ -77,7 +77,7 @@ void RawCameraController::RenderAllFragments() {
 }
 
 // Only the output is read once the pass is over: the cameras' own images and the temporaries they
-// drew through (about 20 MiB with a 1024 x 1024 bake) are made again at the next level's start.
+// drew through (about 10 MiB of a 1080 x 1920 window) are made again at the next level's start.
 void RawCameraController::ReleaseStagingImages() {
     for (RawCameraController* controller : {this, PreviousCameraController.Get()})
         if (controller && controller->MyCamera && controller->MyCamera->TargetTexture)

@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-PixelRect ViewportOf(const GraphicsDevice& device) {
-    return {device.ViewportX(), device.ViewportY(), device.ViewportX() + device.ViewportWidth(),
-            device.ViewportY() + device.ViewportHeight()};
-}
-
 bool Inside(const PixelRect& inner, const PixelRect& outer) {
     return inner.Empty() ||
            (inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1);
@@ -70,7 +65,7 @@ bool LayerCache::Collect(const GraphicsDevice& device, const std::vector<Draw>& 
     if (m_BaseIndex == kNone)
         return false;
     m_BaseModel = draws[m_BaseIndex].Model;
-    const PixelRect viewport = ViewportOf(device);
+    const PixelRect viewport = ScreenRecorder::ViewportOf(device);
     for (std::size_t i : m_Indices) {
         const Draw& draw = draws[i];
         m_Resolved.push_back(
@@ -105,7 +100,7 @@ std::uint64_t LayerCache::Signature(const GraphicsDevice& device) const {
     ByteHasher hash;
     hash.Add(GraphicsContext::Generation());
     hash.Add(device.RenderTarget());
-    const PixelRect viewport = ViewportOf(device);
+    const PixelRect viewport = ScreenRecorder::ViewportOf(device);
     hash.Add(viewport.x0);
     hash.Add(viewport.y0);
     hash.Add(viewport.x1);
@@ -172,7 +167,7 @@ void LayerCache::IssueJoined(GraphicsDevice& device) {
 }
 
 bool LayerCache::Rebuild(GraphicsDevice& device) {
-    const PixelRect viewport = ViewportOf(device);
+    const PixelRect viewport = ScreenRecorder::ViewportOf(device);
     if (!m_Image || m_Image->Width() != viewport.x1 || m_Image->Height() != viewport.y1) {
         m_Image = RenderTexture::Create(viewport.x1, viewport.y1, 0);
         m_Image->Name = "LayerCache";

@@ -55,6 +55,8 @@ public:
     static std::uint64_t SignatureOf(const GraphicsDevice::MeshDraw& draw, bool& isVolatile);
     // The pixels of the viewport that a draw can touch.
     static PixelRect MeshBounds(const GraphicsDevice::MeshDraw& draw, PixelRect viewport);
+    // The device's viewport as pixel bounds.
+    static PixelRect ViewportOf(const GraphicsDevice& device);
 
     void AddQuads(QuadBatchRenderer& renderer, const Matrix4& projection,
                   const std::vector<QuadVertex>& vertices, const std::vector<QuadRun>& runs,
@@ -88,7 +90,6 @@ private:
     };
 
     static ScreenRecorder& Shared();
-    static PixelRect ViewportOf(const GraphicsDevice& device);
     static PixelRect QuadBounds(const Packet& packet, int firstQuad, int quadCount);
 
     void Damage(DamageRegion& region) const;
